@@ -1,0 +1,190 @@
+#include "platform/scanout.h"
+
+#include <algorithm>
+#include <array>
+
+namespace orb {
+
+namespace {
+
+using Palette32 = std::array<std::uint32_t, 256>;
+
+Palette32 dac_colours(const Vga& vga) {
+  Palette32 out{};
+  for (int i = 0; i < 256; ++i) {
+    Rgb6 c = vga.dac(i);
+    out[i] = std::uint32_t(dac_to_8bit(c.r)) << 16 | std::uint32_t(dac_to_8bit(c.g)) << 8 |
+             dac_to_8bit(c.b);
+  }
+  return out;
+}
+
+struct CrtcGeometry {
+  int clocks;          // character clocks of picture per line
+  int scan_lines;      // scan lines of picture
+  int line_repeat;     // scan lines per row of memory
+  int line_compare;    // scan line after which addressing restarts at 0
+  int row_advance;     // address counter units per row
+  int address_shift;   // 0 byte, 1 word, 2 doubleword addressing
+  int sync_offset;     // character clocks from sync start to picture start
+};
+
+CrtcGeometry decode_geometry(const Vga& v) {
+  CrtcGeometry g{};
+  std::uint8_t overflow = v.crtc(0x07), max_scan = v.crtc(0x09);
+  g.clocks = v.crtc(0x01) + 1;
+  g.scan_lines = (v.crtc(0x12) | (overflow & 0x02) << 7 | (overflow & 0x40) << 3) + 1;
+  g.line_repeat = ((max_scan & 0x1F) + 1) * ((max_scan & 0x80) ? 2 : 1);
+  g.line_compare = v.crtc(0x18) | (overflow & 0x10) << 4 | (max_scan & 0x40) << 3;
+  g.row_advance = v.crtc(0x13) * 2;
+  g.address_shift = (v.crtc(0x14) & 0x40) ? 2 : (v.crtc(0x17) & 0x40) ? 0 : 1;
+  g.sync_offset = (v.crtc(0x00) + 5) - v.crtc(0x04);
+  return g;
+}
+
+// Standard sync offsets, against which a reprogrammed CRTC moves the picture.
+int standard_sync_offset(const Vga& v, bool text) {
+  if (text) return (0x5F + 5) - 0x55;
+  return v.crtc(0x01) < 0x30 ? (0x2D + 5) - 0x2B : (0x5F + 5) - 0x54;
+}
+
+void compose_graphics(const Vga& v, const Palette32& dac, Picture& out) {
+  const CrtcGeometry g = decode_geometry(v);
+  const bool colour256 = v.attr(0x10) & 0x40;
+  const bool panning_compat = v.attr(0x10) & 0x20;
+  const int per_clock = colour256 ? 4 : 8;
+  out.pixels_per_clock = per_clock;
+  out.width = g.clocks * per_clock;
+  out.height = std::min(g.scan_lines, 480);
+  out.pixels.assign(std::size_t(out.width) * out.height, 0);
+  out.shift_right = (g.sync_offset - standard_sync_offset(v, false)) * per_clock;
+
+  // Attribute palette lookup for the 16-colour modes.
+  std::array<std::uint8_t, 16> attribute_map{};
+  const std::uint8_t plane_enable = v.attr(0x12) & 0x0F;
+  const std::uint8_t colour_select = v.attr(0x14);
+  const bool p54s = v.attr(0x10) & 0x80;
+  for (int c = 0; c < 16; ++c) {
+    std::uint8_t a = v.attr(c & plane_enable);
+    std::uint8_t index = p54s ? std::uint8_t((a & 0x0F) | (colour_select & 0x03) << 4) : (a & 0x3F);
+    attribute_map[c] = std::uint8_t(index | (colour_select & 0x0C) << 4);
+  }
+
+  const int panning_raw = v.latched_panning() & 0x0F;
+  // 256-colour modes pan in half pixels of the two-dot pixel; the planar
+  // modes one pixel per step (values 8..15 are not used by the show).
+  const int panning = colour256 ? (panning_raw >> 1) & 3 : (panning_raw & 7);
+
+  // Decode one memory row of pixels, with a few spare for panning.
+  std::vector<std::uint32_t> row(std::size_t(out.width) + 16);
+  std::uint32_t counter = v.latched_start_address();
+  int pan = panning;
+  int repeat = 0;
+  for (int line = 0; line < out.height; ++line) {
+    if (repeat == 0) {
+      const int needed = out.width + pan;
+      const int clocks = (needed + per_clock - 1) / per_clock;
+      int x = 0;
+      for (int c = 0; c < clocks; ++c) {
+        std::uint16_t address = std::uint16_t((counter + c) << g.address_shift);
+        std::uint32_t quad = v.planes(address);
+        if (colour256) {
+          for (int p = 0; p < 4; ++p) row[x++] = dac[(quad >> (8 * p)) & 0xFF];
+        } else {
+          for (int bit = 7; bit >= 0; --bit) {
+            int c4 = ((quad >> bit) & 1) | ((quad >> (8 + bit)) & 1) << 1 |
+                     ((quad >> (16 + bit)) & 1) << 2 | ((quad >> (24 + bit)) & 1) << 3;
+            row[x++] = dac[attribute_map[c4]];
+          }
+        }
+      }
+    }
+    std::copy_n(row.begin() + pan, out.width, out.pixels.begin() + std::size_t(line) * out.width);
+    if (++repeat == g.line_repeat) {
+      repeat = 0;
+      counter += g.row_advance;
+    }
+    if (line == g.line_compare) {
+      counter = 0;
+      repeat = 0;
+      if (panning_compat) pan = 0;
+    }
+  }
+}
+
+void compose_text(const Vga& v, const TextConsole& console, const TextFont& font,
+                  const Palette32& dac, std::int64_t refresh, Picture& out) {
+  const int char_width = (v.seq(0x01) & 0x01) ? 8 : 9;
+  const int char_height = (v.crtc(0x09) & 0x1F) + 1;
+  const CrtcGeometry g = decode_geometry(v);
+  out.pixels_per_clock = char_width;
+  out.width = std::min(g.clocks, TextConsole::kColumns) * char_width;
+  out.height = std::min(g.scan_lines, TextConsole::kRows * char_height);
+  out.pixels.assign(std::size_t(out.width) * out.height, 0);
+  out.shift_right = (g.sync_offset - standard_sync_offset(v, true)) * char_width;
+
+  const bool line_graphics = v.attr(0x10) & 0x04;
+  const bool blink_enabled = v.attr(0x10) & 0x08;
+  const bool blink_phase = (refresh / 16) & 1;  // characters blink at half the cursor's rate
+  const bool cursor_on = !((refresh / 8) & 1);
+  const int cursor_start = v.crtc(0x0A) & 0x1F, cursor_end = v.crtc(0x0B) & 0x1F;
+  const bool cursor_disabled = v.crtc(0x0A) & 0x20;
+  const int cursor_at = (v.crtc(0x0E) << 8 | v.crtc(0x0F)) - (v.crtc(0x0C) << 8 | v.crtc(0x0D));
+  auto colour = [&](int c) { return dac[v.attr(c & 0x0F) & 0x3F]; };
+
+  for (int y = 0; y < out.height; ++y) {
+    const int row = y / char_height, scan = y % char_height;
+    for (int column = 0; column * char_width < out.width; ++column) {
+      const TextConsole::Cell& cell = console.cell(column, row);
+      int fg = cell.attribute & 0x0F, bg = cell.attribute >> 4;
+      bool hide = false;
+      if (blink_enabled) {
+        hide = (bg & 0x08) && blink_phase;
+        bg &= 0x07;
+      }
+      std::uint8_t bits = scan < 16 ? font.glyphs[cell.character * 16 + scan] : 0;
+      if (hide) bits = 0;
+      if (cursor_on && !cursor_disabled && row * TextConsole::kColumns + column == cursor_at &&
+          scan >= cursor_start && scan <= cursor_end)
+        bits = 0xFF;
+      bool ninth = char_width == 9 && line_graphics && cell.character >= 0xC0 &&
+                   cell.character <= 0xDF && (bits & 1);
+      std::uint32_t* px = &out.pixels[std::size_t(y) * out.width + column * char_width];
+      for (int x = 0; x < char_width; ++x) {
+        bool ink = x < 8 ? (bits >> (7 - x)) & 1 : ninth;
+        px[x] = colour(ink ? fg : bg);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void compose_picture(const Vga& vga, const TextConsole& console, const TextFont& font,
+                     std::int64_t refresh, Picture& out) {
+  const Palette32 dac = dac_colours(vga);
+  out.border = dac[vga.attr(0x11)];
+  if (vga.attr(0x10) & 0x01)
+    compose_graphics(vga, dac, out);
+  else
+    compose_text(vga, console, font, dac, refresh, out);
+  if (vga.palette_blanked()) std::fill(out.pixels.begin(), out.pixels.end(), out.border);
+}
+
+std::uint64_t picture_hash(const Picture& p) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&](std::uint8_t b) {
+    h ^= b;
+    h *= 0x100000001b3ull;
+  };
+  for (int shift = 0; shift < 32; shift += 8) mix(std::uint8_t(p.width >> shift));
+  for (int shift = 0; shift < 32; shift += 8) mix(std::uint8_t(p.height >> shift));
+  for (std::uint32_t px : p.pixels) {
+    mix(std::uint8_t(px >> 16));
+    mix(std::uint8_t(px >> 8));
+    mix(std::uint8_t(px));
+  }
+  return h;
+}
+
+}  // namespace orb

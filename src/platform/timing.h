@@ -1,0 +1,63 @@
+#pragma once
+// The one emulated time line, in nanoseconds since the machine was switched
+// on, and the VGA's raster timing on it.
+//
+// The adapter's 25.175 MHz dot clock runs 800 dots a scan line and 449 scan
+// lines a refresh (70.086 Hz); the 400-, 350- and 200-line modes all share
+// this timing, and text mode lies within 0.01 % of it. A refresh starts with
+// the vertical retrace pulse, so retrace k begins at dot k x 359,200.
+#include <cstdint>
+
+namespace orb::timing {
+
+using Nanos = std::int64_t;
+
+inline constexpr std::int64_t kDotClockHz = 25'175'000;
+inline constexpr int kDotsPerLine = 800;
+inline constexpr int kActiveDotsPerLine = 640;
+inline constexpr int kLinesPerRefresh = 449;
+inline constexpr std::int64_t kDotsPerRefresh = std::int64_t(kDotsPerLine) * kLinesPerRefresh;
+// Raster lines from the start of the retrace: 2 of sync, 35 of back porch,
+// 400 of picture (or fewer for the 350-line mode, centred by the monitor),
+// 12 of front porch.
+inline constexpr int kRetraceLines = 2;
+inline constexpr int kFirstActiveLine = 37;
+inline constexpr int kActiveLines = 400;
+
+// Time of dot d (rounded up, so the dot has begun at that time).
+constexpr Nanos dot_time(std::int64_t dot) {
+  return (dot * 1'000'000'000 + kDotClockHz - 1) / kDotClockHz;
+}
+// Dot that is under way at time t.
+constexpr std::int64_t dot_at(Nanos t) { return t * kDotClockHz / 1'000'000'000; }
+
+constexpr Nanos retrace_start(std::int64_t refresh) { return dot_time(refresh * kDotsPerRefresh); }
+
+// Number of the refresh that is being scanned out at time t.
+constexpr std::int64_t refresh_at(Nanos t) { return dot_at(t) / kDotsPerRefresh; }
+
+// Input Status 1 as the raster makes it: bit 3 high during the vertical
+// retrace pulse, bit 0 high whenever the display is not drawing (horizontal
+// or vertical blanking).
+inline constexpr std::uint8_t kStatusDisplayDisabled = 0x01;
+inline constexpr std::uint8_t kStatusVerticalRetrace = 0x08;
+
+constexpr std::uint8_t input_status(Nanos t) {
+  std::int64_t in_refresh = dot_at(t) % kDotsPerRefresh;
+  int line = int(in_refresh / kDotsPerLine);
+  int x = int(in_refresh % kDotsPerLine);
+  std::uint8_t s = 0;
+  if (line < kRetraceLines) s |= kStatusVerticalRetrace;
+  bool active_line = line >= kFirstActiveLine && line < kFirstActiveLine + kActiveLines;
+  if (!active_line || x >= kActiveDotsPerLine) s |= kStatusDisplayDisabled;
+  return s;
+}
+
+// The first moment after t at which (input_status & bit) != 0 equals `set`.
+// Found on dot boundaries, the only places the status can change.
+Nanos next_status_change(Nanos t, std::uint8_t bit, bool set);
+
+// Programmable interval timer input clock.
+inline constexpr std::int64_t kTimerInputHz = 1'193'182;
+
+}  // namespace orb::timing

@@ -1,0 +1,36 @@
+#pragma once
+// The show's one clock: ticks of about 1/70 s, advanced at the very start of
+// the 1000 Hz timer interrupt whether or not music plays.
+#include <atomic>
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace orb {
+
+struct FrameClock {
+  static constexpr std::uint16_t kStep = 4587;  // 65,536 / 4,587 interrupts a tick
+  static constexpr std::uint16_t kTimerCount = 1193;  // 1,193,182 Hz / 1,193 = 1,000.15 Hz
+
+  // Written only by the interrupt, read by the main flow as one 32-bit value.
+  std::atomic<std::uint32_t> ticks{0};
+  std::uint16_t fraction = 0;
+
+  std::uint32_t now() const { return ticks.load(std::memory_order_acquire); }
+
+  // Step 1 of the prologue: the fraction's carry is a tick.
+  void step() {
+    const std::uint32_t sum = std::uint32_t(fraction) + kStep;
+    fraction = std::uint16_t(sum);
+    if (sum > 0xFFFF) ticks.store(ticks.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  }
+};
+
+// The first part of the timer interrupt: clock step, end of interrupt to
+// the master interrupt controller, interrupts on again.
+void timer_prologue(Machine& machine, FrameClock& clock);
+
+// Reads the keyboard controller's last scan code: 1 is the make code of Esc.
+bool esc_pressed(Machine& machine);
+
+}  // namespace orb

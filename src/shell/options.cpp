@@ -1,0 +1,128 @@
+#include "shell/options.h"
+
+#include <charconv>
+
+namespace orb {
+
+const char* const kUsage =
+    "usage: orb [options]\n"
+    "\n"
+    "Plays the intro: the title page asks for a sound card, then the show runs\n"
+    "for about four minutes. Esc ends it at any moment.\n"
+    "\n"
+    "  --choice KEY           answer the title page at once: 0 (no music), 1..7, or esc\n"
+    "  --headless             no window and no sound device; emulated time runs as fast\n"
+    "                         as the machine allows (the title page is answered 1)\n"
+    "  --screenshot CLOCK=FILE.png\n"
+    "                         save the native picture of the first refresh whose frame\n"
+    "                         clock is at least CLOCK (0 is the first refresh of the\n"
+    "                         show); CLOCK 'title' saves the title page; repeatable\n"
+    "  --frame-log FILE.csv   one line per refresh: refresh, time_us, frame_clock, scene,\n"
+    "                         start_address, width, height, hash (FNV-1a of the picture)\n"
+    "  --render FILE          render the whole show with its music to a video file\n"
+    "                         (uses ffmpeg; progress on stderr)\n"
+    "  --wav FILE             save the show's sound as played (48 kHz stereo 16-bit)\n"
+    "  --from-scene N         start at scene N (1..11); the earlier scenes run silently\n"
+    "                         in emulated time so that everything they leave is exact\n"
+    "  --fullscreen           start in full screen (F11 or Alt+Enter toggles)\n"
+    "  --scale N              window size as N times the native picture\n"
+    "  --full-stereo          the module's hard-panned channels as stored (the default\n"
+    "                         narrows them to about half width, kinder on headphones)\n"
+    "  --version              print the version\n"
+    "  --help                 print this text\n";
+
+namespace {
+
+bool parse_int(const std::string& s, long lo, long hi, long& out) {
+  long v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long n = 0;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--full-stereo") {
+      o.full_stereo = true;
+    } else if (a == "--choice") {
+      if (!value(v)) return std::nullopt;
+      if (v == "ESC" || v == "Esc") v = "esc";
+      if (!(v == "esc" || (v.size() == 1 && v[0] >= '0' && v[0] <= '7'))) {
+        error = "--choice takes 0..7 or esc, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.choice = v;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      auto eq = v.find('=');
+      if (eq == std::string::npos || eq + 1 == v.size()) {
+        error = "--screenshot takes CLOCK=FILE.png, not '" + v + "'";
+        return std::nullopt;
+      }
+      ScreenshotRequest r;
+      r.path = v.substr(eq + 1);
+      std::string clock = v.substr(0, eq);
+      if (clock == "title") {
+        r.title = true;
+      } else if (parse_int(clock, 0, 0xFFFFFFFFL, n)) {
+        r.clock = std::uint32_t(n);
+      } else {
+        error = "--screenshot: '" + clock + "' is neither a frame clock nor 'title'";
+        return std::nullopt;
+      }
+      o.screenshots.push_back(r);
+    } else if (a == "--frame-log") {
+      if (!value(v)) return std::nullopt;
+      o.frame_log = v;
+    } else if (a == "--render") {
+      if (!value(v)) return std::nullopt;
+      o.render = v;
+    } else if (a == "--wav") {
+      if (!value(v)) return std::nullopt;
+      o.wav = v;
+    } else if (a == "--from-scene") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_int(v, 1, 11, n)) {
+        error = "--from-scene takes a scene number 1..11, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.from_scene = int(n);
+    } else if (a == "--scale") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_int(v, 1, 16, n)) {
+        error = "--scale takes 1..16, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.scale = int(n);
+    } else {
+      error = "unknown option '" + a + "' (see orb --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace orb

@@ -1,0 +1,37 @@
+#pragma once
+// The command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orb {
+
+struct ScreenshotRequest {
+  bool title = false;          // the title page as it waits for its key
+  std::uint32_t clock = 0;     // else: the first refresh at or after this frame clock
+  std::string path;
+};
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::optional<std::string> choice;  // "0".."7" or "esc"
+  std::vector<ScreenshotRequest> screenshots;
+  std::optional<std::string> frame_log;
+  std::optional<std::string> render;
+  std::optional<std::string> wav;
+  int from_scene = 1;
+  bool fullscreen = false;
+  int scale = 0;            // 0: fit the desktop
+  bool full_stereo = false; // hard-panned channels as stored
+};
+
+// Parses argv; on a bad option returns nothing and sets `error` to a
+// one-line message.
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kUsage;
+
+}  // namespace orb
