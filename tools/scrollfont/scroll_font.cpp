@@ -1,0 +1,169 @@
+#include "scroll_font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <type_traits>
+
+namespace orb::scrollfont {
+namespace {
+
+// The characters the scroller's text is written with; all other codes are
+// left blank.
+constexpr std::string_view kDrawnCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!,-./:";
+
+// Heights (in pixels above the cell's bottom edge) that the letters' ink
+// stands between: letters and digits fill rows 1..30.
+constexpr double kInkBottom = 1.0;
+constexpr double kInkTop = 31.0;
+// Widest ink of a glyph; cells are set 22 columns apart, so 6 columns of
+// background separate even the widest neighbours.
+constexpr double kMaxInkWidth = 16.0;
+
+struct LibraryDeleter {
+  void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
+};
+struct FaceDeleter {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
+using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+std::runtime_error font_error(const std::string& path, const std::string& why) {
+  return std::runtime_error(path + ": " + why);
+}
+
+// Loads the outline of one character in font units.
+FT_Outline& load_outline(FT_Face face, char c, const std::string& path) {
+  const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+  if (index == 0) throw font_error(path, std::string("has no glyph for '") + c + "'");
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    throw font_error(path, std::string("cannot load an outline for '") + c + "'");
+  return face->glyph->outline;
+}
+
+FT_BBox ink_box(FT_Outline& outline) {
+  FT_BBox box{};
+  FT_Outline_Get_BBox(&outline, &box);
+  return box;
+}
+
+// Font units to cell pixels: x_px = x * scale_x + shift_x, likewise for y,
+// with y counted upwards from the cell's bottom edge.
+struct Placement {
+  double scale_x, scale_y, shift_x, shift_y;
+};
+
+// The letters' common size and baseline: their ink, overshoots included but
+// without the tail of Q, runs from the bottom of row 30 to the top of row 1.
+// The face's own proportions are kept.
+struct LetterFit {
+  double scale;     // pixels per font unit
+  double baseline;  // height of the font's baseline above the cell's bottom
+};
+
+LetterFit fit_letters(FT_Face face, const std::string& path) {
+  FT_Pos bottom = 0, top = 0;
+  bool first = true;
+  for (char c : kDrawnCharacters) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) || c == 'Q') continue;
+    const FT_BBox box = ink_box(load_outline(face, c, path));
+    bottom = first ? box.yMin : std::min(bottom, box.yMin);
+    top = first ? box.yMax : std::max(top, box.yMax);
+    first = false;
+  }
+  const double scale = (kInkTop - kInkBottom) / double(top - bottom);
+  return {scale, kInkBottom - double(bottom) * scale};
+}
+
+Placement place_glyph(char c, const FT_BBox& box, const LetterFit& fit) {
+  Placement p{fit.scale, fit.scale, 0.0, fit.baseline};
+  const double width = double(box.xMax - box.xMin);
+  const double height = double(box.yMax - box.yMin);
+  if (width * p.scale_x > kMaxInkWidth) p.scale_x = kMaxInkWidth / width;
+  const double low = box.yMin * p.scale_y + p.shift_y, high = box.yMax * p.scale_y + p.shift_y;
+  if (c == '/') {
+    // The slash runs through the whole cell, top edge to bottom edge.
+    p.scale_y = kCellHeight / height;
+    p.shift_y = -double(box.yMin) * p.scale_y;
+  } else if (c == ',') {
+    // The comma hangs from the baseline down into the last row.
+    p.shift_y = -double(box.yMin) * p.scale_y;
+  } else if (low < kInkBottom || high > kInkTop) {
+    // A glyph that leaves the letters' rows (the tail of Q) is squeezed
+    // into them.
+    p.scale_y = (kInkTop - kInkBottom) / height;
+    p.shift_y = kInkBottom - double(box.yMin) * p.scale_y;
+  }
+  // Centred in the cell, so narrow glyphs sit in the middle of their place.
+  p.shift_x = kCellWidth / 2.0 - (box.xMin + box.xMax) / 2.0 * p.scale_x;
+  return p;
+}
+
+FT_Fixed to_16_16(double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); }
+FT_Pos to_26_6(double v) { return static_cast<FT_Pos>(std::lround(v * 64.0)); }
+
+// Coverage (0..255) of each pixel, rows from the top.
+using Coverage = std::array<unsigned char, kCellWidth * kCellHeight>;
+
+Coverage render(FT_Library lib, FT_Outline& outline, const Placement& p) {
+  FT_Matrix matrix{to_16_16(p.scale_x * 64.0), 0, 0, to_16_16(p.scale_y * 64.0)};
+  FT_Outline_Transform(&outline, &matrix);
+  FT_Outline_Translate(&outline, to_26_6(p.shift_x), to_26_6(p.shift_y));
+  Coverage coverage{};
+  FT_Bitmap bitmap{};
+  bitmap.rows = kCellHeight;
+  bitmap.width = kCellWidth;
+  bitmap.pitch = kCellWidth;
+  bitmap.buffer = coverage.data();
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  bitmap.num_grays = 256;
+  if (FT_Outline_Get_Bitmap(lib, &outline, &bitmap) != 0)
+    throw std::runtime_error("FreeType cannot render an outline");
+  return coverage;
+}
+
+void store_glyph(const Coverage& coverage, std::uint8_t* glyph) {
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = 0; x < kCellWidth; ++x) {
+      const int level = (coverage[y * kCellWidth + x] * 3 + 127) / 255;
+      const int byte = y * 2 + x / 8;
+      const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if (level & 1) glyph[byte] |= bit;
+      if (level & 2) glyph[64 + byte] |= bit;
+    }
+  }
+}
+
+}  // namespace
+
+ScrollFontImage rasterise_scroll_font(const std::string& font_path) {
+  FT_Library raw_lib = nullptr;
+  if (FT_Init_FreeType(&raw_lib) != 0) throw std::runtime_error("cannot start FreeType");
+  Library lib(raw_lib);
+  FT_Face raw_face = nullptr;
+  if (FT_New_Face(lib.get(), font_path.c_str(), 0, &raw_face) != 0)
+    throw font_error(font_path, "cannot open as a font");
+  Face face(raw_face);
+  if (!FT_IS_SCALABLE(face.get())) throw font_error(font_path, "has no outlines");
+
+  const LetterFit fit = fit_letters(face.get(), font_path);
+  ScrollFontImage image{};
+  for (char c : kDrawnCharacters) {
+    FT_Outline& outline = load_outline(face.get(), c, font_path);
+    const Placement p = place_glyph(c, ink_box(outline), fit);
+    const int glyph = (c - kFirstCode) % kGlyphCount;
+    store_glyph(render(lib.get(), outline, p), image.data() + glyph * kGlyphBytes);
+  }
+  return image;
+}
+
+}  // namespace orb::scrollfont
