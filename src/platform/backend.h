@@ -61,6 +61,11 @@ class Backend : public RefreshObserver {
   virtual std::optional<HostKey> key_when_idle() { return std::nullopt; }
   // True when the user asked to leave (window closed, Ctrl+C).
   virtual bool quit_requested() const { return false; }
+  // Live back ends only: while fast-forwarding (the silent run-up to a later
+  // scene), time passes as offline, only in waits and without sleeping, and
+  // realtime() is false; when it ends, the wall clock goes on from the
+  // machine's time `now`. The machine calls this; offline it changes nothing.
+  virtual void set_fast_forward(bool /*on*/, timing::Nanos /*now*/) {}
 };
 
 }  // namespace orb

@@ -1,0 +1,107 @@
+#include "platform/live_backend.h"
+
+#include <csignal>
+
+namespace orb {
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void on_interrupt(int) { g_interrupted.store(true); }
+
+struct sigaction g_old_int, g_old_term;
+
+// How long a sleep goes without looking at the Ctrl+C flag (a signal
+// handler cannot wake a condition variable).
+constexpr auto kSignalPoll = std::chrono::milliseconds(20);
+
+}  // namespace
+
+LiveBackend::LiveBackend() {
+  g_interrupted = false;
+  struct sigaction action{};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  // A second Ctrl+C ends the program the hard way, should the show hang.
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, &g_old_int);
+  sigaction(SIGTERM, &action, &g_old_term);
+}
+
+LiveBackend::~LiveBackend() {
+  window_.reset();
+  sigaction(SIGINT, &g_old_int, nullptr);
+  sigaction(SIGTERM, &g_old_term, nullptr);
+}
+
+bool LiveBackend::open_window(const WindowSettings& settings, std::string& error) {
+  auto window = std::make_unique<LiveWindow>(*this);
+  if (!window->open(settings, error)) return false;
+  window_ = std::move(window);
+  return true;
+}
+
+timing::Nanos LiveBackend::wall() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
+}
+
+timing::Nanos LiveBackend::now() { return wall() + offset_.load(); }
+
+bool LiveBackend::quit_requested() const { return close_requested_ || g_interrupted; }
+
+void LiveBackend::sleep_until(timing::Nanos t) {
+  for (;;) {
+    const timing::Nanos n = now();
+    if (n >= t) return;
+    if (fast_forward_ || quit_requested()) {
+      // Leaving (or fast-forwarding): the wait passes at once.
+      offset_ += t - n;
+      return;
+    }
+    const auto deadline = start_ + std::chrono::nanoseconds(t - offset_.load());
+    std::unique_lock lock(sleep_mutex_);
+    wake_sleeper_.wait_until(lock, std::min(deadline, Clock::now() + kSignalPoll),
+                             [this] { return close_requested_.load(); });
+  }
+}
+
+std::optional<std::pair<timing::Nanos, HostKey>> LiveBackend::next_key(timing::Nanos until) {
+  std::lock_guard lock(key_mutex_);
+  if (keys_.empty()) return std::nullopt;
+  const auto& [arrival, key] = keys_.front();
+  // Fast-forwarding, a key counts from the moment the machine looks.
+  timing::Nanos at = 0;
+  if (!fast_forward_)
+    at = std::chrono::duration_cast<std::chrono::nanoseconds>(arrival - start_).count() +
+         offset_.load();
+  if (at > until) return std::nullopt;
+  std::pair<timing::Nanos, HostKey> event{std::max<timing::Nanos>(at, 0), key};
+  keys_.pop_front();
+  return event;
+}
+
+void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
+  if (on == fast_forward_) return;
+  if (!on) offset_ = now - wall();
+  fast_forward_ = on;
+}
+
+void LiveBackend::refresh_finished(const RefreshInfo&, const Picture* picture) {
+  if (window_ && picture) window_->show(*picture);
+}
+
+void LiveBackend::key_event(std::chrono::steady_clock::time_point arrival, HostKey key) {
+  std::lock_guard lock(key_mutex_);
+  keys_.emplace_back(arrival, key);
+}
+
+void LiveBackend::close_requested() {
+  {
+    std::lock_guard lock(sleep_mutex_);
+    close_requested_ = true;
+  }
+  wake_sleeper_.notify_all();
+}
+
+}  // namespace orb

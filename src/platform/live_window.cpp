@@ -1,0 +1,269 @@
+#include "platform/live_window.h"
+
+#include <algorithm>
+#include <future>
+
+#include "platform/key_map.h"
+#include "platform/presentation.h"
+
+namespace orb {
+
+namespace {
+
+// Window size for a scale: picture area of scale x (320 x 240) with the border.
+SDL_Point window_size(int scale) {
+  const int share = kBorderShareDenominator;
+  return {320 * scale * (share + 2) / share, 240 * scale * (share + 2) / share};
+}
+
+int fitting_scale(const SDL_Rect& desktop) {
+  int scale = 1;
+  while (scale < 16) {
+    SDL_Point next = window_size(scale + 1);
+    // Leave room for the window's frame and the desktop's panels.
+    if (next.x > desktop.w * 9 / 10 || next.y > desktop.h * 9 / 10) break;
+    ++scale;
+  }
+  return scale;
+}
+
+}  // namespace
+
+LiveWindow::~LiveWindow() {
+  if (!thread_.joinable()) return;
+  stop_ = true;
+  wake();
+  thread_.join();
+}
+
+bool LiveWindow::open(const WindowSettings& settings, std::string& error) {
+  std::promise<std::string> opened;
+  std::future<std::string> result = opened.get_future();
+  thread_ = std::thread([this, settings, opened = std::move(opened)]() mutable {
+    std::string why;
+    if (!create(settings, why)) {
+      destroy();
+      opened.set_value(why.empty() ? "unknown SDL failure" : why);
+      return;
+    }
+    opened.set_value("");
+    run(settings);
+    destroy();
+  });
+  error = result.get();
+  if (error.empty()) return true;
+  thread_.join();
+  return false;
+}
+
+bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
+  // SIGINT is the back end's to handle (it ends the show properly).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_Rect desktop{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &desktop);
+  const SDL_Point size = window_size(settings.scale > 0 ? settings.scale : fitting_scale(desktop));
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("orb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                             flags);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1,
+                                 SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                     SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
+    max_texture_w_ = info.max_texture_width;
+    max_texture_h_ = info.max_texture_height;
+  }
+  wake_event_ = SDL_RegisterEvents(1);
+  if (wake_event_ == Uint32(-1)) {
+    error = "no SDL user event left";
+    return false;
+  }
+  SDL_StopTextInput();
+  SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+void LiveWindow::destroy() {
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  if (native_) SDL_DestroyTexture(native_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  enlarged_ = native_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void LiveWindow::run(WindowSettings) {
+  while (!stop_) {
+    SDL_Event event;
+    // Sleeps until an event or a new picture (which comes as an event).
+    if (SDL_WaitEventTimeout(&event, 250)) {
+      handle(event);
+      while (SDL_PollEvent(&event)) handle(event);
+    }
+    if (stop_) break;
+    if (take_picture() || redraw_) {
+      redraw_ = false;
+      draw();  // with vsync, waits for the monitor's next refresh
+    }
+  }
+}
+
+void LiveWindow::wake() {
+  if (wake_pending_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wake_event_;
+  if (SDL_PushEvent(&event) != 1) wake_pending_ = false;
+}
+
+void LiveWindow::show(const Picture& picture) {
+  {
+    std::lock_guard lock(picture_mutex_);
+    pending_.width = picture.width;
+    pending_.height = picture.height;
+    pending_.pixels.assign(picture.pixels.begin(), picture.pixels.end());
+    pending_.border = picture.border;
+    pending_.shift_right = picture.shift_right;
+    pending_.pixels_per_clock = picture.pixels_per_clock;
+    pending_fresh_ = true;
+  }
+  wake();
+}
+
+void LiveWindow::close() {
+  // Gone from the screen at once; the show takes a moment to shut down.
+  SDL_HideWindow(window_);
+  listener_.close_requested();
+}
+
+bool LiveWindow::take_picture() {
+  std::lock_guard lock(picture_mutex_);
+  if (!pending_fresh_) return false;
+  pending_fresh_ = false;
+  std::swap(shown_, pending_);
+  return true;
+}
+
+void LiveWindow::handle(const SDL_Event& event) {
+  if (event.type == wake_event_) {
+    wake_pending_ = false;
+    return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+      close();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) close();
+      else redraw_ = true;  // exposed, resized, restored...
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      redraw_ = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      handle_key(event.key);
+      break;
+    default:
+      break;
+  }
+}
+
+void LiveWindow::handle_key(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode sc = key.keysym.scancode;
+  const bool down = key.state == SDL_PRESSED;
+  // The window's own keys never reach the show: F11, and Enter with Alt.
+  if (sc == SDL_SCANCODE_F11) {
+    if (down && !key.repeat) toggle_fullscreen();
+    return;
+  }
+  const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+  if (enter && down && (key.keysym.mod & KMOD_ALT)) {
+    if (!key.repeat) toggle_fullscreen();
+    swallowed_ = sc;
+    return;
+  }
+  if (sc == swallowed_ && !down) {
+    swallowed_ = SDL_SCANCODE_UNKNOWN;
+    return;
+  }
+  std::optional<HostKey> pc = host_key_for(sc, down, key.keysym.mod & KMOD_NUM);
+  if (pc) listener_.key_event(std::chrono::steady_clock::now(), *pc);
+}
+
+void LiveWindow::toggle_fullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  redraw_ = true;
+}
+
+void LiveWindow::draw() {
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (shown_.width <= 0 || shown_.height <= 0 || out_w <= 0 || out_h <= 0) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  const FrameLayout l = frame_layout(shown_, out_w, out_h);
+
+  if (!native_ || native_w_ != shown_.width || native_h_ != shown_.height) {
+    if (native_) SDL_DestroyTexture(native_);
+    native_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                shown_.width, shown_.height);
+    native_w_ = shown_.width;
+    native_h_ = shown_.height;
+    if (native_) SDL_SetTextureScaleMode(native_, SDL_ScaleModeNearest);
+  }
+  const int enlarged_w = shown_.width * std::min(l.prescale_x, max_texture_w_ / shown_.width);
+  const int enlarged_h = shown_.height * std::min(l.prescale_y, max_texture_h_ / shown_.height);
+  if (!enlarged_ || enlarged_w_ != enlarged_w || enlarged_h_ != enlarged_h) {
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
+    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  enlarged_w, enlarged_h);
+    enlarged_w_ = enlarged_w;
+    enlarged_h_ = enlarged_h;
+    if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  }
+  if (!native_ || !enlarged_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_UpdateTexture(native_, nullptr, shown_.pixels.data(), shown_.width * 4);
+  SDL_SetRenderTarget(renderer_, enlarged_);
+  SDL_RenderCopy(renderer_, native_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+
+  const SDL_Rect frame{l.frame.x, l.frame.y, l.frame.width, l.frame.height};
+  const SDL_Rect picture{l.picture.x, l.picture.y, l.picture.width, l.picture.height};
+  SDL_SetRenderDrawColor(renderer_, Uint8(shown_.border >> 16), Uint8(shown_.border >> 8),
+                         Uint8(shown_.border), 255);
+  SDL_RenderFillRect(renderer_, &frame);
+  SDL_RenderSetClipRect(renderer_, &frame);
+  SDL_RenderCopy(renderer_, enlarged_, nullptr, &picture);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace orb
