@@ -2,19 +2,21 @@
 
 #include <array>
 
+#include "scenes/sea/sea_scene.h"
+
 namespace orb {
 
 namespace {
 
 // One line a scene, in show order.
 const SceneEntry kScenes[] = {
-    {0, nullptr, nullptr},
+    {9, "sea", run_sea_scene},
 };
 
 }  // namespace
 
 std::span<const SceneEntry> scene_sequence() {
-  return std::span<const SceneEntry>(kScenes).subspan(1);
+  return std::span<const SceneEntry>(kScenes);
 }
 
 void (*const final_scene)(Show&) = nullptr;
