@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "scenes/plasma/plasma_scene.h"
+#include "scenes/rings/rings_scene.h"
 #include "scenes/sea/sea_scene.h"
+#include "scenes/tunnel/tunnel_scene.h"
 
 namespace orb {
 
@@ -10,6 +13,9 @@ namespace {
 
 // One line a scene, in show order.
 const SceneEntry kScenes[] = {
+    {3, "rings", run_rings_scene},
+    {4, "plasma", run_plasma_scene},
+    {5, "tunnel", run_tunnel_scene},
     {9, "sea", run_sea_scene},
 };
 
@@ -21,9 +27,11 @@ std::span<const SceneEntry> scene_sequence() {
 
 void (*const final_scene)(Show&) = nullptr;
 
-void run_startup_tables(Show&) {
+void run_startup_tables(Show& show) {
   // build_shifted_rings, build_tunnel_rings, build_cloud_map, in this order,
   // join here as their scenes land.
+  build_shifted_rings(show);
+  build_tunnel_rings(show);
 }
 
 }  // namespace orb

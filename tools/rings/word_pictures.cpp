@@ -1,0 +1,146 @@
+#include "word_pictures.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+
+namespace orb::rings {
+
+namespace {
+
+// Room left free around the ink so that no stroke touches the picture edge.
+constexpr int kMarginX = 12;
+constexpr int kMarginY = 1;
+
+struct LibraryDeleter {
+  void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
+};
+struct FaceDeleter {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
+using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+// Coverage of the word at one size, on a canvas as large as its ink.
+struct Ink {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> coverage;  // 0..255, row by row
+};
+
+std::runtime_error font_error(const std::string& path, const std::string& why) {
+  return std::runtime_error(path + ": " + why);
+}
+
+// Lays the glyphs out along the baseline by their advances and kerning,
+// then copies every glyph's grey coverage into one canvas (taking the
+// larger value where neighbours overlap, as joined script letters do).
+Ink render(FT_Face face, const std::string& text, int pixel_size, const std::string& path) {
+  if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixel_size)) != 0)
+    throw font_error(path, "cannot set pixel size " + std::to_string(pixel_size));
+
+  struct Placed {
+    int left, top, width, rows;
+    std::vector<std::uint8_t> pixels;
+  };
+  std::vector<Placed> glyphs;
+  long pen = 0;  // 26.6
+  FT_UInt previous = 0;
+  int min_x = INT_MAX, min_y = INT_MAX, max_x = INT_MIN, max_y = INT_MIN;
+  for (char ch : text) {
+    const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(static_cast<unsigned char>(ch)));
+    if (index == 0) throw font_error(path, std::string("has no glyph for '") + ch + "'");
+    if (previous != 0 && FT_HAS_KERNING(face)) {
+      FT_Vector kern;
+      if (FT_Get_Kerning(face, previous, index, FT_KERNING_UNFITTED, &kern) == 0) pen += kern.x;
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+      throw font_error(path, std::string("cannot render '") + ch + "'");
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+      throw font_error(path, "does not render in grey levels");
+    Placed g;
+    g.left = int((pen >> 6) + slot->bitmap_left);
+    g.top = -slot->bitmap_top;  // rows below the baseline grow downward
+    g.width = int(bitmap.width);
+    g.rows = int(bitmap.rows);
+    g.pixels.resize(std::size_t(g.width) * g.rows);
+    for (int y = 0; y < g.rows; ++y)
+      std::copy_n(bitmap.buffer + y * bitmap.pitch, g.width, g.pixels.begin() + y * g.width);
+    for (int y = 0; y < g.rows; ++y)
+      for (int x = 0; x < g.width; ++x) {
+        if (g.pixels[std::size_t(y) * g.width + x] < 128) continue;
+        min_x = std::min(min_x, g.left + x);
+        max_x = std::max(max_x, g.left + x);
+        min_y = std::min(min_y, g.top + y);
+        max_y = std::max(max_y, g.top + y);
+      }
+    glyphs.push_back(std::move(g));
+    pen += slot->advance.x;
+    previous = index;
+  }
+  if (min_x > max_x) throw font_error(path, "draws nothing for '" + text + "'");
+
+  Ink ink;
+  ink.width = max_x - min_x + 1;
+  ink.height = max_y - min_y + 1;
+  ink.coverage.assign(std::size_t(ink.width) * ink.height, 0);
+  for (const Placed& g : glyphs)
+    for (int y = 0; y < g.rows; ++y)
+      for (int x = 0; x < g.width; ++x) {
+        const int cx = g.left + x - min_x, cy = g.top + y - min_y;
+        if (cx < 0 || cy < 0 || cx >= ink.width || cy >= ink.height) continue;
+        std::uint8_t& c = ink.coverage[std::size_t(cy) * ink.width + cx];
+        c = std::max(c, g.pixels[std::size_t(y) * g.width + x]);
+      }
+  return ink;
+}
+
+bool fits(const Ink& ink, int rows) {
+  return ink.width <= kWordWidth - 2 * kMarginX && ink.height <= rows - 2 * kMarginY;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> rasterise_word(const std::string& font_path, const WordRequest& word) {
+  FT_Library raw_lib = nullptr;
+  if (FT_Init_FreeType(&raw_lib) != 0) throw std::runtime_error("cannot start FreeType");
+  Library lib(raw_lib);
+  FT_Face raw_face = nullptr;
+  if (FT_New_Face(lib.get(), font_path.c_str(), 0, &raw_face) != 0)
+    throw font_error(font_path, "cannot open as a font");
+  Face face(raw_face);
+  if (FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0)
+    throw font_error(font_path, "has no Unicode character map");
+
+  // The ink grows with the size, so the largest size that fits is found by
+  // walking up from a size that surely fits.
+  Ink best;
+  for (int size = 8; size <= 4 * word.rows; ++size) {
+    Ink ink = render(face.get(), word.text, size, font_path);
+    if (!fits(ink, word.rows)) break;
+    best = std::move(ink);
+  }
+  if (best.width == 0) throw font_error(font_path, "'" + word.text + "' does not fit at any size");
+
+  int left = kMarginX;
+  if (word.placement == Placement::centre) left = (kWordWidth - best.width) / 2;
+  if (word.placement == Placement::right) left = kWordWidth - kMarginX - best.width;
+  const int top = (word.rows - best.height) / 2;
+
+  std::vector<std::uint8_t> picture(std::size_t(kWordBytesPerRow) * word.rows, 0);
+  for (int y = 0; y < best.height; ++y)
+    for (int x = 0; x < best.width; ++x) {
+      if (best.coverage[std::size_t(y) * best.width + x] < 128) continue;
+      const int px = left + x, py = top + y;
+      picture[std::size_t(py) * kWordBytesPerRow + px / 8] |= std::uint8_t(0x80 >> (px % 8));
+    }
+  return picture;
+}
+
+}  // namespace orb::rings
