@@ -107,7 +107,7 @@ TEST_F(SeaTest, SurfaceLiesUpTo67RowsBelowTheSeaLevel) {
 }
 
 TEST_F(SeaTest, SetUpStartsFromBlackWithTwoScanLinesARow) {
-  write_crtc(machine, 0x09, 0x43);  // as the cloud zoom leaves it, with line compare bit 9
+  write_crtc(machine, 0x09, 0x43);  // four scan lines a row and line compare bit 9 set
   set_plane_mask(machine, kAllPlanes);
   show->display.fill(0, 0x5A, 65536);
   show->work_palette = WhitePalette;
