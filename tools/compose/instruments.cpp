@@ -86,32 +86,36 @@ std::vector<std::int8_t> make_kick() {
   return to_8bit(wave);
 }
 
-// A drum-head tone under band-passed noise; the noise brightens and its
-// envelope turns into a short closing fade in the tail, which the hi-hat
-// channel plays on its own with a sample offset at a high note.
+// A drum-head tone under band-passed noise, driven into soft clipping for
+// body. The noise brightens towards the tail and holds up there, so the
+// hi-hat channel can play the tail alone (sample offset 5, 6 or 7 at a high
+// note); a snare hit keeps it as the rattle of its wires.
 std::vector<std::int8_t> make_snare() {
   std::vector<double> wave(kSnareLength);
   Noise noise;
-  OnePole body_high(1100.0, kSnareRate), body_low(6500.0, kSnareRate);
-  OnePole bright_a(4500.0, kSnareRate), bright_b(4500.0, kSnareRate);
+  OnePole body_high(1100.0, kSnareRate), body_low(7000.0, kSnareRate);
+  double last_white = 0.0;
+  const auto noise_envelope = [](double t) { return std::max(std::exp(-t / 0.03), 0.5 * std::exp(-t / 0.4)); };
+  const double tail_level = noise_envelope(kSnareTailStart / kSnareRate);
   double phase = 0.0;
   for (int i = 0; i < kSnareLength; ++i) {
     const double t = i / kSnareRate;
-    phase += kTwoPi * (178.0 + 70.0 * std::exp(-t / 0.008)) / kSnareRate;
-    const double tone = 0.55 * std::sin(phase) * std::exp(-t / 0.035) +
-                        0.22 * std::sin(kTwoPi * 331.0 * t) * std::exp(-t / 0.018);
+    phase += kTwoPi * (180.0 + 70.0 * std::exp(-t / 0.008)) / kSnareRate;
+    const double tone = 0.6 * std::sin(phase) * std::exp(-t / 0.04) +
+                        0.25 * std::sin(kTwoPi * 331.0 * t) * std::exp(-t / 0.02);
     const double white = noise.next();
     const double snare_noise = body_low.low(body_high.high(white));
-    const double bright_noise = 1.6 * bright_b.high(bright_a.high(white));
+    // The first difference of white noise rises 6 dB an octave: a hiss.
+    const double bright_noise = 0.7 * (white - last_white);
+    last_white = white;
     const double brightness = std::clamp((i - 900.0) / (kSnareTailStart - 900.0), 0.0, 1.0);
-    double envelope = 0.85 * std::exp(-t / 0.045) + 0.15 * std::exp(-t / 0.25);
-    if (i >= kSnareTailStart) {
-      const double left = 1.0 - static_cast<double>(i - kSnareTailStart) / (kSnareLength - kSnareTailStart);
-      envelope = (0.85 * std::exp(-(kSnareTailStart / kSnareRate) / 0.045) +
-                  0.15 * std::exp(-(kSnareTailStart / kSnareRate) / 0.25)) * left * left;
-    }
+    const double envelope =
+        i < kSnareTailStart
+            ? noise_envelope(t)
+            : tail_level * (1.0 - static_cast<double>(i - kSnareTailStart) / (kSnareLength - kSnareTailStart));
     const double noise_part = envelope * ((1.0 - brightness) * snare_noise + brightness * bright_noise);
-    wave[static_cast<std::size_t>(i)] = tone + 1.4 * noise_part * std::min(1.0, t / 0.0008);
+    wave[static_cast<std::size_t>(i)] =
+        std::tanh(2.0 * (tone + 1.5 * noise_part * std::min(1.0, t / 0.0008)));
   }
   return to_8bit(wave);
 }
