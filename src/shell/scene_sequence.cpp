@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "scenes/end_text/end_text_scene.h"
+#include "scenes/home_computer/home_computer_scene.h"
 #include "scenes/plasma/plasma_scene.h"
 #include "scenes/rings/rings_scene.h"
 #include "scenes/sea/sea_scene.h"
@@ -17,6 +19,7 @@ const SceneEntry kScenes[] = {
     {4, "plasma", run_plasma_scene},
     {5, "tunnel", run_tunnel_scene},
     {9, "sea", run_sea_scene},
+    {10, "end text", run_end_text_scene},
 };
 
 }  // namespace
@@ -25,7 +28,7 @@ std::span<const SceneEntry> scene_sequence() {
   return std::span<const SceneEntry>(kScenes);
 }
 
-void (*const final_scene)(Show&) = nullptr;
+void (*const final_scene)(Show&) = run_home_computer_scene;
 
 void run_startup_tables(Show& show) {
   // build_shifted_rings, build_tunnel_rings, build_cloud_map, in this order,

@@ -15,7 +15,7 @@ struct SceneEntry {
 // Scenes 1..10 in order (the final scene is run by the shell on its own).
 std::span<const SceneEntry> scene_sequence();
 
-// The final scene; it reports nothing. Null until it exists.
+// The final scene; it reports nothing.
 extern void (*const final_scene)(Show&);
 
 // The start-up precalculations, in their fixed order (the cloud map is the
