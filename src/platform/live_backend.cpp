@@ -1,16 +1,8 @@
 #include "platform/live_backend.h"
 
-#include <csignal>
-
 namespace orb {
 
 namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-extern "C" void on_interrupt(int) { g_interrupted.store(true); }
-
-struct sigaction g_old_int, g_old_term;
 
 // How long a sleep goes without looking at the Ctrl+C flag (a signal
 // handler cannot wake a condition variable).
@@ -18,22 +10,7 @@ constexpr auto kSignalPoll = std::chrono::milliseconds(20);
 
 }  // namespace
 
-LiveBackend::LiveBackend() {
-  g_interrupted = false;
-  struct sigaction action{};
-  action.sa_handler = on_interrupt;
-  sigemptyset(&action.sa_mask);
-  // A second Ctrl+C ends the program the hard way, should the show hang.
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, &g_old_int);
-  sigaction(SIGTERM, &action, &g_old_term);
-}
-
-LiveBackend::~LiveBackend() {
-  window_.reset();
-  sigaction(SIGINT, &g_old_int, nullptr);
-  sigaction(SIGTERM, &g_old_term, nullptr);
-}
+LiveBackend::~LiveBackend() { window_.reset(); }
 
 bool LiveBackend::open_window(const WindowSettings& settings, std::string& error) {
   auto window = std::make_unique<LiveWindow>(*this);
@@ -48,7 +25,7 @@ timing::Nanos LiveBackend::wall() const {
 
 timing::Nanos LiveBackend::now() { return wall() + offset_.load(); }
 
-bool LiveBackend::quit_requested() const { return close_requested_ || g_interrupted; }
+bool LiveBackend::quit_requested() const { return close_requested_ || InterruptGuard::interrupted(); }
 
 void LiveBackend::sleep_until(timing::Nanos t) {
   for (;;) {

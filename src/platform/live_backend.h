@@ -21,13 +21,14 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/interrupt.h"
 #include "platform/live_window.h"
 
 namespace orb {
 
 class LiveBackend final : public Backend, public WindowListener {
  public:
-  LiveBackend();  // starts the clock and takes over SIGINT and SIGTERM
+  LiveBackend() = default;  // starts the clock and takes over SIGINT and SIGTERM
   ~LiveBackend() override;
   LiveBackend(const LiveBackend&) = delete;
   LiveBackend& operator=(const LiveBackend&) = delete;
@@ -57,6 +58,7 @@ class LiveBackend final : public Backend, public WindowListener {
   using Clock = std::chrono::steady_clock;
   timing::Nanos wall() const;  // steady clock since start
 
+  InterruptGuard interrupt_;
   const Clock::time_point start_ = Clock::now();
   std::atomic<timing::Nanos> offset_{0};
   bool fast_forward_ = false;

@@ -108,11 +108,11 @@ void present_frame(const Picture& p, int out_width, int out_height, RgbImage& ou
   // Each native row filtered across once (three 8.8 components a pixel),
   // then pairs of them blended down each column.
   std::vector<std::uint16_t> across(std::size_t(p.height) * span * 3);
-  std::vector<bool> done(std::size_t(p.height), false);
+  std::vector<std::uint8_t> done(std::size_t(p.height), 0);
   auto row_across = [&](int r) -> const std::uint16_t* {
     std::uint16_t* dst = &across[std::size_t(r) * span * 3];
     if (done[r]) return dst;
-    done[r] = true;
+    done[r] = 1;
     const std::uint32_t* src = &p.pixels[std::size_t(r) * p.width];
     for (int i = 0; i < span; ++i) {
       const Tap& t = columns[i];
@@ -129,8 +129,14 @@ void present_frame(const Picture& p, int out_width, int out_height, RgbImage& ou
   for (int y = y0; y < y1; ++y) {
     const Tap& t = rows[y - y0];
     const std::uint16_t* top = row_across(t.first);
-    const std::uint16_t* bottom = row_across(t.second);
     std::uint32_t* dst = &out.pixels[std::size_t(y) * out_width + x0];
+    if (t.weight == 0) {
+      for (int i = 0; i < span; ++i)
+        dst[i] = std::uint32_t((top[i * 3] + 128) >> 8) << 16 |
+                 std::uint32_t((top[i * 3 + 1] + 128) >> 8) << 8 | ((top[i * 3 + 2] + 128) >> 8);
+      continue;
+    }
+    const std::uint16_t* bottom = row_across(t.second);
     for (int i = 0; i < span; ++i) {
       std::uint32_t px = 0;
       for (int c = 0; c < 3; ++c) {
