@@ -105,6 +105,7 @@ void Machine::advance_to(timing::Nanos t) {
 }
 
 void Machine::finish_refresh(std::int64_t refresh) {
+  if (outputs_quiet_) return;
   RefreshInfo info;
   info.number = refresh;
   info.time = timing::retrace_start(refresh + 1);
@@ -353,6 +354,14 @@ void Machine::dos_terminate(int status) { exit_status_ = status; }
 
 void Machine::set_music_device(std::unique_ptr<MusicDevice> device) {
   music_ = device ? std::move(device) : std::make_unique<SilentMusicDevice>();
+}
+
+void Machine::set_outputs_quiet(bool quiet) {
+  if (quiet == outputs_quiet_) return;
+  sync();
+  outputs_quiet_ = quiet;
+  backend_.set_fast_forward(quiet, now_);
+  music_->set_quiet(quiet, now_);
 }
 
 }  // namespace orb

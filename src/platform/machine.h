@@ -116,6 +116,10 @@ class Machine {
   // The show's frame clock, shown in the outputs while the timer runs.
   void set_show_clock(const std::atomic<std::uint32_t>* clock) { show_clock_ = clock; }
   void set_scene(int scene) { scene_ = scene; }
+  // While quiet, refreshes reach no observer and the sound device plays
+  // nothing: the silent run-up to a later scene.
+  void set_outputs_quiet(bool quiet);
+  bool outputs_quiet() const { return outputs_quiet_; }
   // The picture the display would show now.
   Picture snapshot() const;
 
@@ -173,6 +177,7 @@ class Machine {
 
   const std::atomic<std::uint32_t>* show_clock_ = nullptr;
   int scene_ = 0;
+  bool outputs_quiet_ = false;
   std::optional<int> exit_status_;
   std::vector<std::uint8_t> font_;
 };

@@ -20,6 +20,11 @@ class MusicDevice {
   virtual void stop(timing::Nanos t) = 0;
   // 0..64, scales every voice; the song keeps running at 0.
   virtual void set_master_volume(int volume, timing::Nanos t) = 0;
+  // Gives back what load() took (the player's memory failure path).
+  virtual void release() {}
+  // While quiet the song runs on unheard; from the moment quiet ends it is
+  // heard at the position the time line has reached (--from-scene).
+  virtual void set_quiet(bool, timing::Nanos) {}
   // Offline devices render up to t when the machine's time gets there.
   virtual void advance_to(timing::Nanos) {}
 };

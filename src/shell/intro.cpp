@@ -1,37 +1,159 @@
 #include "shell/intro.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
 #include "display/modes.h"
-#include "display/palette.h"
-#include "shell/frame_clock.h"
+#include "maths/random.h"
+#include "maths/sine_table.h"
+#include "shell/keyboard.h"
+#include "shell/module_player.h"
 #include "shell/show.h"
+#include "shell/title_page.h"
 
 namespace orb {
 
-// Bring-up sequence of the emulated PC until the shell's own lands: the
-// display check, a mode set with a test picture for a second, text mode.
-int run_intro(Machine& m, const IntroSettings&) {
-  auto dcc = m.bios_display_combination();
-  if (dcc.function != 0x1A || (dcc.active != 7 && dcc.active != 8)) {
-    m.dos_print("Your computer lacks a VGA card...\r\n$");
-    m.dos_terminate(1);
-    return 1;
+namespace {
+
+constexpr std::uint16_t kOwnParagraphs = 15'744;     // code, data, stack and stored assets
+constexpr std::uint32_t kJokePause = 0x2D'0000;      // 2,949,120 microseconds
+constexpr std::uint16_t kRandomSeed = 6587;
+constexpr int kFinalSceneNumber = 11;
+constexpr std::uint8_t kTextMode = 0x03;
+constexpr std::uint8_t kTimerChannel0RateGenerator = 0x34;  // channel 0, lo/hi byte, mode 2
+constexpr std::uint8_t kTimerIrq = 0x01, kKeyboardIrq = 0x02;
+
+bool has_vga(const Machine& m) {
+  const Machine::DisplayCombination dcc = m.bios_display_combination();
+  return dcc.function == 0x1A && (dcc.active == 7 || dcc.active == 8);
+}
+
+bool older_than_386(const Machine& m) {
+  // The 8086 and 80186 push the already decremented stack pointer.
+  const std::uint16_t sp = 0xFFF0;
+  if (m.push_sp_then_pop(sp) != sp) return true;
+  // The 80286 stores the base's top byte of the GDTR as all ones.
+  return m.store_gdtr()[5] == 0xFF;
+}
+
+// The end of every path: nothing of the user's typing reaches the prompt.
+int leave(Machine& m, int status) {
+  drain_keyboard(m);
+  m.dos_terminate(status);
+  return status;
+}
+
+int fail(Machine& m, std::string_view message) {
+  m.dos_print(message);
+  return leave(m, kExitCheckFailed);
+}
+
+int memory_failure(Machine& m, ModulePlayer& player) {
+  if (player.music_enabled) player_free(player);
+  return fail(m, kNoMemoryMessage);
+}
+
+// The stored module followed by zeros: the storage ScratchA and ScratchB
+// take over once the player has its copy.
+std::span<const std::uint8_t> store_module(Show& show, const IntroSettings& settings) {
+  Bytes module = settings.module ? *settings.module : find_asset("music.mod").value_or(Bytes{});
+  if (module.size() > show.module_storage.size()) {
+    // A build fault like a missing asset: the scratch buffers would not fit.
+    std::fprintf(stderr, "orb: the stored module is %zu bytes, more than its %zu\n", module.size(),
+                 show.module_storage.size());
+    std::abort();
   }
+  std::copy(module.begin(), module.end(), show.module_storage.begin());
+  return {show.module_storage.data(), module.size()};
+}
+
+void begin_scene(Machine& m, const IntroSettings& settings, int number) {
+  m.set_scene(number);
+  if (number >= settings.from_scene) m.set_outputs_quiet(false);
+}
+
+// Scenes 1 to 10, then, unless one of them saw Esc, the silent final scene.
+void run_show(Show& show, ModulePlayer& player, const IntroSettings& settings) {
+  for (const SceneEntry& scene : settings.scenes) {
+    begin_scene(show.machine, settings, scene.number);
+    if (scene.run(show)) return;
+  }
+  set_master_volume(player, 0);
+  if (settings.last_scene) {
+    begin_scene(show.machine, settings, kFinalSceneNumber);
+    settings.last_scene(show);
+  }
+}
+
+}  // namespace
+
+int run_intro(Machine& m, const IntroSettings& settings) {
+  m.set_scene(0);
+
+  // Checks, and the program's own memory block cut to what it needs.
+  if (!has_vga(m)) return fail(m, kNoVgaMessage);
+  if (older_than_386(m)) return fail(m, kOldProcessorMessage);
+  m.dos_memory().resize(m.dos_memory().program_segment(), kOwnParagraphs);  // failure is harmless
+
+  m.dos_print(kWindowsJoke);
+  m.bios_wait_microseconds(kJokePause);
+  m.dos_print(kDeletedJoke);
+  m.bios_wait_microseconds(kJokePause);
+
+  m.bios_set_mode(kTextMode);
+  m.dos_print(title_page_text());
+  const std::optional<int> digit = read_title_choice(m);
+  if (!digit) return leave(m, kExitShowEnded);  // the title page stays on screen
+
   auto show = std::make_unique<Show>(m);
-  m.set_show_clock(&show->frame_clock.ticks);
-  m.set_interrupt_vector(Machine::kTimerVector, [&] { timer_prologue(m, show->frame_clock); });
-  m.out8(0x43, 0x36);
-  m.out8(0x40, FrameClock::kTimerCount & 0xFF);
-  m.out8(0x40, FrameClock::kTimerCount >> 8);
-  set_unchained_256(m);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) {
-      set_plane_mask(m, PlaneMask(1 << (x & 3)));
-      show->display.write(std::uint16_t(y * 80 + x / 4), std::uint8_t(x ^ y));
-    }
-  while (show->frame_clock.now() < 70 && !esc_pressed(m)) wait_retrace(m);
-  m.bios_set_mode(3);
-  m.dos_terminate(0);
-  return 0;
+  const std::span<const std::uint8_t> module = store_module(*show, settings);
+  ModulePlayer player(m, show->frame_clock);
+  if (*digit == 0) player.music_enabled = false;
+  player.card_base_port = std::uint16_t(0x200 + 16 * *digit);
+  m.dos_print("\r\n$");
+
+  seed_random(show->random, kRandomSeed);
+  build_sine_table(show->sine);
+  if (player.music_enabled) {
+    player_init(player);
+    player_reset_song(player);
+    player_load_module(player, module);
+    if (player.load_error == kLoadErrorNoMemory) return memory_failure(m, player);
+  }
+
+  const std::optional<std::uint16_t> arena = m.dos_memory().allocate(kWorkArenaParagraphs);
+  if (!arena) return memory_failure(m, player);
+  // From here the module's storage is ScratchA and ScratchB (Show::scratch_a/b).
+  show->work_arena = m.memory(*arena);
+  std::fill_n(show->work_arena, kWorkArenaBytes, std::uint8_t(0));
+  settings.startup_tables(*show);
+
+  // Keyboard interrupt masked for the whole show, timer interrupt on; the
+  // clock starts at the top of a refresh.
+  m.cli();
+  const std::uint8_t saved_mask = m.in8(0x21);
+  m.out8(0x21, std::uint8_t((saved_mask | kKeyboardIrq) & ~kTimerIrq));
+  wait_retrace(m);
+  m.sti();
+  if (settings.from_scene > 1) m.set_outputs_quiet(true);
+  player_start(player);
+
+  run_show(*show, player, settings);
+
+  player_stop(player);
+  m.cli();
+  m.out8(0x21, saved_mask);
+  m.out8(0x43, kTimerChannel0RateGenerator);
+  m.out8(0x40, 0);  // count 0: 65,536, the normal 18.2 Hz
+  m.out8(0x40, 0);
+  m.sti();
+  m.dos_memory().free(*arena);
+  show->work_arena = nullptr;
+  m.set_outputs_quiet(false);
+  m.bios_set_mode(kTextMode);
+  return leave(m, kExitShowEnded);
 }
 
 }  // namespace orb

@@ -1,13 +1,32 @@
 #pragma once
 // The whole life of the program on its machine: checks, title page, the
 // show, and the machine put back as it was.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "assets/assets.h"
 #include "platform/machine.h"
+#include "shell/scene_sequence.h"
 
 namespace orb {
 
 struct IntroSettings {
   int from_scene = 1;  // scenes before it run without outputs
+
+  // The stored module; nothing means data/music.mod (empty when the build
+  // has none).
+  std::optional<Bytes> module;
+
+  // The show. Tests put their own scenes here.
+  std::span<const SceneEntry> scenes = scene_sequence();
+  void (*last_scene)(Show&) = final_scene;
+  void (*startup_tables)(Show&) = run_startup_tables;
 };
+
+// Exit status of the paths through the program.
+inline constexpr int kExitShowEnded = 0;  // completed, aborted, or Esc on the title page
+inline constexpr int kExitCheckFailed = 1;  // no VGA, an older processor, too little memory
 
 // Returns the exit status (also recorded with the DOS terminate call).
 int run_intro(Machine& machine, const IntroSettings& settings = {});

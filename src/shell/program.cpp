@@ -8,7 +8,9 @@
 #include "platform/atomic_file.h"
 #include "platform/capture_outputs.h"
 #include "platform/machine.h"
+#include "platform/music_devices.h"
 #include "platform/offline_backend.h"
+#include "platform/wav_sink.h"
 #include "shell/intro.h"
 #include "shell/options.h"
 
@@ -46,11 +48,31 @@ int run_program(int argc, char** argv) {
   }
   for (const ScreenshotRequest& r : options->screenshots)
     if (!can_create(r.path, error)) return fail(error);
+  if (options->wav && !can_create(*options->wav, error)) return fail(error);
   if (!options->headless) return fail("the window is not available yet; use --headless");
+
+  // The WAV outlives the machine, whose sound device writes to it.
+  std::unique_ptr<WavSink> wav;
+  if (options->wav) {
+    wav = std::make_unique<WavSink>(*options->wav);
+    if (!wav->open(error)) return fail(error);
+  }
 
   OfflineBackend backend;
   backend.answer_key_waits_with(key_for_choice(options->choice.value_or("1")));
   Machine machine(backend);
+
+  // --- Sound: the module player's device, and the WAV of what it plays.
+  IntroSettings settings;
+  settings.module = find_asset("music.mod");
+  if (settings.module) {
+    MusicRenderSettings sound;
+    sound.full_stereo = options->full_stereo;
+    machine.set_music_device(make_music_device(!options->headless, sound, wav.get()));
+  } else {
+    std::fputs("orb: this build has no music (data/music.mod); the show plays silently\n", stderr);
+  }
+  // --- end of sound
 
   ScreenshotOutput screenshots;
   for (const ScreenshotRequest& r : options->screenshots) {
@@ -64,11 +86,14 @@ int run_program(int argc, char** argv) {
     machine.add_observer(&frame_log);
   }
 
-  IntroSettings settings;
   settings.from_scene = options->from_scene;
   int status = run_intro(machine, settings);
 
   bool problems = false;
+  if (wav && !wav->commit(error)) {
+    std::fprintf(stderr, "orb: %s\n", error.c_str());
+    problems = true;
+  }
   if (!frame_log.close(error)) {
     std::fprintf(stderr, "orb: %s\n", error.c_str());
     problems = true;
