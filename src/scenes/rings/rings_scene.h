@@ -23,7 +23,8 @@ class RingsScene : public TimelineScene {
  public:
   static constexpr int kPages = 4;
   static constexpr std::uint32_t kEndTime = 3442;
-  // The words' black flashes must reach the DAC in the frame that stamps.
+  // The palette goes up before the drawing, so a black flash starts at once,
+  // over the page still shown.
   static constexpr bool kUploadBeforeDraw = true;
   static const std::array<TimelineEvent<RingsScene>, 8> kTimeline;
 
