@@ -68,6 +68,16 @@ void LiveBackend::refresh_finished(const RefreshInfo&, const Picture* picture) {
   if (window_ && picture) window_->show(*picture);
 }
 
+void LiveBackend::key_wait_started(const Picture&) {
+  if (!answer_) return;
+  HostKey release = *answer_;
+  release.pressed = false;
+  const auto now = Clock::now();
+  key_event(now, *answer_);
+  key_event(now, release);
+  answer_.reset();
+}
+
 void LiveBackend::key_event(std::chrono::steady_clock::time_point arrival, HostKey key) {
   std::lock_guard lock(key_mutex_);
   keys_.emplace_back(arrival, key);

@@ -47,8 +47,14 @@ class LiveBackend final : public Backend, public WindowListener {
   bool quit_requested() const override;
   void set_fast_forward(bool on, timing::Nanos now) override;
 
+  // --choice: the first time the program waits for a key with none typed,
+  // this key is pressed and released.
+  void answer_first_key_wait_with(HostKey key) { answer_ = key; }
+
   bool wants_picture(const RefreshInfo&) override { return window_ && !fast_forward_; }
   void refresh_finished(const RefreshInfo&, const Picture* picture) override;
+  bool wants_key_wait_picture() override { return answer_.has_value(); }
+  void key_wait_started(const Picture&) override;
 
   // Also callable by tests: what the window reports.
   void key_event(std::chrono::steady_clock::time_point arrival, HostKey key) override;
@@ -63,6 +69,7 @@ class LiveBackend final : public Backend, public WindowListener {
   std::atomic<timing::Nanos> offset_{0};
   bool fast_forward_ = false;
   std::atomic<bool> close_requested_{false};
+  std::optional<HostKey> answer_;
 
   std::mutex key_mutex_;
   std::deque<std::pair<Clock::time_point, HostKey>> keys_;

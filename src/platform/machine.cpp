@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -51,7 +52,15 @@ void Machine::sync() {
 
 void Machine::wait_until(timing::Nanos t) {
   check_quit();
-  if (backend_.realtime()) backend_.sleep_until(t);
+  // Live, a long wait sleeps one refresh at a time, so the window gets every
+  // picture (the text cursor blinks on) and keys and Ctrl+C come in on time.
+  while (backend_.realtime()) {
+    const timing::Nanos step = std::min(t, timing::retrace_start(refresh_ + 1));
+    backend_.sleep_until(step);
+    if (step >= t) break;
+    advance_to(step);
+    check_quit();
+  }
   advance_to(t);
 }
 

@@ -20,12 +20,13 @@ const char* const kUsage =
     "  --frame-log FILE.csv   one line per refresh: refresh, time_us, frame_clock, scene,\n"
     "                         start_address, width, height, hash (FNV-1a of the picture)\n"
     "  --render FILE          render the whole show with its music to a video file\n"
-    "                         (uses ffmpeg; progress on stderr)\n"
+    "                         (uses ffmpeg; progress on stderr): .mp4, .mkv or .mov\n"
+    "  --render-size WxH      the video's frame size (default 1440x1080; even numbers)\n"
     "  --wav FILE             save the show's sound as played (48 kHz stereo 16-bit)\n"
     "  --from-scene N         start at scene N (1..11); the earlier scenes run silently\n"
     "                         in emulated time so that everything they leave is exact\n"
     "  --fullscreen           start in full screen (F11 or Alt+Enter toggles)\n"
-    "  --scale N              window size as N times the native picture\n"
+    "  --scale N              window size: the 320x200 picture N times at 4:3, with border\n"
     "  --full-stereo          the module's hard-panned channels as stored (the default\n"
     "                         narrows them to about half width, kinder on headphones)\n"
     "  --version              print the version\n"
@@ -100,6 +101,17 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--render") {
       if (!value(v)) return std::nullopt;
       o.render = v;
+    } else if (a == "--render-size") {
+      if (!value(v)) return std::nullopt;
+      const auto x = v.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !parse_int(v.substr(0, x), 160, 7680, w) ||
+          !parse_int(v.substr(x + 1), 120, 4320, h) || w % 2 || h % 2) {
+        error = "--render-size takes even WIDTHxHEIGHT from 160x120 to 7680x4320, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.render_width = int(w);
+      o.render_height = int(h);
     } else if (a == "--wav") {
       if (!value(v)) return std::nullopt;
       o.wav = v;

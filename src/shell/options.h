@@ -21,6 +21,7 @@ struct Options {
   std::vector<ScreenshotRequest> screenshots;
   std::optional<std::string> frame_log;
   std::optional<std::string> render;
+  int render_width = 1440, render_height = 1080;  // the video's frame
   std::optional<std::string> wav;
   int from_scene = 1;
   bool fullscreen = false;

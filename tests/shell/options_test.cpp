@@ -16,7 +16,8 @@ namespace {
 TEST(Options, GoodCommandLines) {
   std::string error;
   auto o = parse_options({"--headless", "--choice", "esc", "--screenshot", "title=t.png", "--screenshot",
-                          "1986=a.png", "--frame-log", "f.csv", "--from-scene", "6", "--scale", "3"},
+                          "1986=a.png", "--frame-log", "f.csv", "--from-scene", "6", "--scale", "3",
+                          "--render-size", "1920x1080"},
                          error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -28,6 +29,8 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(o->frame_log, "f.csv");
   EXPECT_EQ(o->from_scene, 6);
   EXPECT_EQ(o->scale, 3);
+  EXPECT_EQ(o->render_width, 1920);
+  EXPECT_EQ(o->render_height, 1080);
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong) {
@@ -44,6 +47,9 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--from-scene", "12"}, "--from-scene takes a scene number 1..11"},
       {{"--from-scene", "3x"}, "--from-scene takes"},
       {{"--scale", "0"}, "--scale takes 1..16"},
+      {{"--render-size", "1441x1080"}, "--render-size takes even"},
+      {{"--render-size", "1440"}, "--render-size takes even"},
+      {{"--render-size", "100x80"}, "--render-size takes even"},
   };
   for (const auto& c : cases) {
     std::string error;
