@@ -23,8 +23,10 @@ constexpr int kLinearInterpolation = 2;
 std::unique_ptr<ModuleRenderer> ModuleRenderer::open(std::span<const std::uint8_t> bytes,
                                                      const MusicRenderSettings& settings) {
   if (bytes.empty()) return nullptr;
-  // 0.6 still seeks without syncing the samples unless asked to.
-  const std::map<std::string, std::string> ctls{{"seek.sync_samples", "1"}};
+  // 0.6 still seeks without syncing the samples unless asked to; and no
+  // dither, whose noise differs from run to run, so every offline run
+  // gives the same sound.
+  const std::map<std::string, std::string> ctls{{"seek.sync_samples", "1"}, {"dither", "0"}};
   std::ostringstream log;  // loader remarks are of no use to the audience
   try {
     auto module = std::make_unique<openmpt::module>(bytes.data(), bytes.size(), log, ctls);
