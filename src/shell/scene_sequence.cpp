@@ -2,12 +2,16 @@
 
 #include <array>
 
+#include "scenes/cloud_zoom/cloud_map.h"
+#include "scenes/cloud_zoom/cloud_scene.h"
 #include "scenes/end_text/end_text_scene.h"
 #include "scenes/home_computer/home_computer_scene.h"
+#include "scenes/lens/lens_scene.h"
 #include "scenes/plasma/plasma_scene.h"
 #include "scenes/rings/rings_scene.h"
 #include "scenes/sea/sea_scene.h"
 #include "scenes/tunnel/tunnel_scene.h"
+#include "scenes/zoom/zoom_scene.h"
 
 namespace orb {
 
@@ -18,6 +22,9 @@ const SceneEntry kScenes[] = {
     {3, "rings", run_rings_scene},
     {4, "plasma", run_plasma_scene},
     {5, "tunnel", run_tunnel_scene},
+    {6, "lens", run_lens_scene},
+    {7, "zoom", run_zoom_scene},
+    {8, "cloud zoom", run_cloud_scene},
     {9, "sea", run_sea_scene},
     {10, "end text", run_end_text_scene},
 };
@@ -31,10 +38,11 @@ std::span<const SceneEntry> scene_sequence() {
 void (*const final_scene)(Show&) = run_home_computer_scene;
 
 void run_startup_tables(Show& show) {
-  // build_shifted_rings, build_tunnel_rings, build_cloud_map, in this order,
-  // join here as their scenes land.
+  // In this order: the cloud map must be the first user of the random
+  // generator, so it is the same on every run.
   build_shifted_rings(show);
   build_tunnel_rings(show);
+  build_cloud_map(show);
 }
 
 }  // namespace orb
