@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "scenes/ball_cloud/ball_scene.h"
 #include "scenes/cloud_zoom/cloud_map.h"
 #include "scenes/cloud_zoom/cloud_scene.h"
+#include "scenes/curve_trail/curve_trail_scene.h"
 #include "scenes/end_text/end_text_scene.h"
 #include "scenes/home_computer/home_computer_scene.h"
 #include "scenes/lens/lens_scene.h"
@@ -19,6 +21,8 @@ namespace {
 
 // One line a scene, in show order.
 const SceneEntry kScenes[] = {
+    {1, "ball cloud", run_ball_scene},
+    {2, "curve trail", run_curve_trail_scene},
     {3, "rings", run_rings_scene},
     {4, "plasma", run_plasma_scene},
     {5, "tunnel", run_tunnel_scene},
