@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "assets/assets.h"
@@ -96,6 +97,41 @@ TEST(EndTextReader, StoredTextHas82RecordsThatFitTheFont) {
   EXPECT_EQ(records, 82);
   EXPECT_EQ(frames_before_fade, 5900);
   EXPECT_LE(longest, 29u);
+}
+
+// --- Font -------------------------------------------------------------------
+
+TEST(ScrollFont, GlyphsStandOnTheirRowsAndOtherCodesAreBlank) {
+  const ScrollFont font;
+  // First and last inked row of a code, -1 when blank; and whether any of
+  // its pixels has the full level 3.
+  auto ink_rows = [&](char c) {
+    int first = -1, last = -1;
+    bool full = false;
+    for (int row = 0; row < 32; ++row) {
+      const std::uint16_t p0 = font.row_bits(std::uint8_t(c), 0, row);
+      const std::uint16_t p1 = font.row_bits(std::uint8_t(c), 1, row);
+      if (p0 | p1) {
+        if (first < 0) first = row;
+        last = row;
+      }
+      full |= (p0 & p1) != 0;
+    }
+    return std::tuple{first, last, full};
+  };
+  for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!")) {
+    const auto [first, last, full] = ink_rows(c);
+    EXPECT_EQ(first, 1) << c;
+    EXPECT_EQ(last, 30) << c;
+    EXPECT_TRUE(full) << c;
+  }
+  EXPECT_EQ(std::get<1>(ink_rows(',')), 31);
+  EXPECT_EQ(std::get<0>(ink_rows('/')), 0);
+  EXPECT_EQ(std::get<1>(ink_rows('/')), 31);
+  for (char c : std::string("-.:")) EXPECT_GE(std::get<0>(ink_rows(c)), 1) << c;
+  for (char c : std::string(" \"#$%&'()*+;<=>?@[\\]^_")) EXPECT_EQ(std::get<0>(ink_rows(c)), -1) << c;
+  // Codes wrap every 64: 96 is the glyph of 32.
+  EXPECT_EQ(font.row_bits(96 + 1, 0, 10), font.row_bits('!', 0, 10));
 }
 
 // --- Fountain ---------------------------------------------------------------
