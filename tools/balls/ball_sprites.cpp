@@ -63,12 +63,15 @@ std::array<Sprite, kSprites> make_ball_sprites() {
       }
     }
   }
+  // Compare shades, not colours: each sprite has its own colour range.
+  auto same_shading = [&](int a, int b) {
+    for (int i = 0; i < kSpriteBytes; ++i)
+      if (sprites[a][i] - 16 * a != sprites[b][i] - 16 * b) return false;
+    return true;
+  };
   for (int a = 0; a < kSprites; ++a)
     for (int b = a + 1; b < kSprites; ++b)
-      if (sprites[a][0] - 16 * a == sprites[b][0] - 16 * b &&
-          std::equal(sprites[a].begin(), sprites[a].end(), sprites[b].begin(),
-                     [&](std::uint8_t p, std::uint8_t q) { return p - 16 * a == q - 16 * b; }))
-        throw std::logic_error("two ball sprites share a shading pattern");
+      if (same_shading(a, b)) throw std::logic_error("two ball sprites share a shading pattern");
   return sprites;
 }
 
