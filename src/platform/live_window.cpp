@@ -158,8 +158,13 @@ bool LiveWindow::take_picture() {
   std::lock_guard lock(picture_mutex_);
   if (!pending_fresh_) return false;
   pending_fresh_ = false;
+  // A still picture (the title page waiting, a pause in a scene) is not
+  // drawn again: the window costs nothing while nothing moves.
+  const bool same = pending_.width == shown_.width && pending_.height == shown_.height &&
+                    pending_.border == shown_.border && pending_.shift_right == shown_.shift_right &&
+                    pending_.pixels == shown_.pixels;
   std::swap(shown_, pending_);
-  return true;
+  return !same;
 }
 
 void LiveWindow::handle(const SDL_Event& event) {
