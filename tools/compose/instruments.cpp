@@ -58,7 +58,8 @@ std::vector<std::int8_t> to_8bit(const std::vector<double>& wave) {
   return out;
 }
 
-// Band-limited sawtooth of `cycles` periods per `loop` samples at sample i.
+// A sawtooth of `harmonics` partials, rolled off a little faster than 1/n
+// for a softer edge; `position` counts cycles, `phase` shifts its start.
 double saw(double position, int harmonics, double phase) {
   double sum = 0.0;
   for (int n = 1; n <= harmonics; ++n) sum += std::sin(n * (kTwoPi * position + phase)) / std::pow(n, 1.15);
