@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "assets/assets.h"
 #include "platform/offline_music.h"
+#include "shell/show.h"
 #include "support/tiny_module.h"
 
 namespace orb {
@@ -145,6 +147,19 @@ TEST(OfflineMusic, WithoutASinkNothingIsRenderedButTheSongMovesOn) {
   device.advance_to(3 * kSecond);
   EXPECT_EQ(device.song_frames(), 2 * kSampleRate);
   EXPECT_EQ(device.timeline_frames(), 3 * kSampleRate);
+}
+
+// The show's own module: it plays, and it leaves room for the scratch
+// buffers that take over its storage.
+TEST(OfflineMusic, TheStoredModulePlaysAndFitsItsStorage) {
+  const Bytes module = asset("music.mod");
+  EXPECT_LE(module.size(), kModuleStorageBytes);
+  MemorySink sink;
+  OfflineMusicDevice device(&sink);
+  ASSERT_TRUE(device.load(module));
+  device.start(0);
+  device.advance_to(2 * kSecond);
+  EXPECT_FALSE(sink.silent(0, sink.frames()));
 }
 
 }  // namespace
