@@ -3,6 +3,7 @@
 // header field, the pattern count and each sample length count byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -34,7 +35,7 @@ struct InstrumentHeader {
 InstrumentHeader instrument(const std::vector<std::uint8_t>& m, int slot) {
   const std::size_t at = 20 + 30 * static_cast<std::size_t>(slot - 1);
   InstrumentHeader h;
-  h.name.assign(m.begin() + static_cast<long>(at), m.begin() + static_cast<long>(at) + 22);
+  h.name = std::string(reinterpret_cast<const char*>(&m[at]), 22);
   h.length = 2 * word_at(m, at + 22);
   h.finetune = m[at + 24];
   h.volume = m[at + 25];
@@ -116,24 +117,20 @@ TEST_F(MusicLayout, OnlyInstrumentsTwoToFiveHoldSamples) {
 
 TEST_F(MusicLayout, TitleAndNamesAreReadableTexts) {
   ASSERT_EQ(m.size(), 85196u);
-  auto printable_then_zeros = [](const std::string& field) {
-    const std::size_t end = field.find('\0');
+  // Printable ASCII, then zero bytes to the end of the field.
+  auto readable = [](const std::string& field) {
+    const std::size_t end = std::min(field.find('\0'), field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(field[i]);
       if (i < end ? (c < 0x20 || c > 0x7E) : c != 0) return false;
     }
-    return end > 0;
+    return true;
   };
-  const std::string title(m.begin(), m.begin() + 20);
-  EXPECT_TRUE(printable_then_zeros(title)) << title;
+  const std::string title(reinterpret_cast<const char*>(m.data()), 20);
+  EXPECT_TRUE(readable(title)) << title;
   EXPECT_NE(title.find("orb"), std::string::npos);
   EXPECT_NE(title.find("Tovik"), std::string::npos);
-  for (int slot = 1; slot <= 31; ++slot) {
-    const std::string name = instrument(m, slot).name;
-    if (!name.empty() && name[0] != 0) {
-      EXPECT_TRUE(printable_then_zeros(name)) << "instrument " << slot;
-    }
-  }
+  for (int slot = 1; slot <= 31; ++slot) EXPECT_TRUE(readable(instrument(m, slot).name)) << "instrument " << slot;
 }
 
 // Song control: speeds only (no tempo commands), breaks to row 0, and a
