@@ -24,8 +24,10 @@ struct IntroSettings {
   void (*startup_tables)(Show&) = run_startup_tables;
 };
 
-// Exit status of the paths through the program.
-inline constexpr int kExitShowEnded = 0;  // completed, aborted, or Esc on the title page
+// Exit status of the paths through the program. A machine that fails the
+// checks ends with 1, not 0: the message is for the user, the status for
+// whatever started the program, which should not take a failure for success.
+inline constexpr int kExitShowEnded = 0;    // completed, aborted, or Esc on the title page
 inline constexpr int kExitCheckFailed = 1;  // no VGA, an older processor, too little memory
 
 // Returns the exit status (also recorded with the DOS terminate call).
