@@ -170,6 +170,9 @@ void Machine::raise_timer_interrupt() {
   interrupts_enabled_ = false;  // the interrupt enters with IF clear
   if (vectors_[kTimerVector]) vectors_[kTimerVector]();
   interrupts_enabled_ = true;   // IRET
+  // An interrupt raised while the handler ran (a key, the Esc of a quit
+  // request) is taken now that the flag is set again.
+  deliver_pending_interrupts();
 }
 
 void Machine::raise_keyboard(const HostKey& key) {
