@@ -294,6 +294,7 @@ void Machine::bios_set_mode(std::uint8_t mode) {
   sync();
   vga_.set_mode(mode);
   console_.clear();
+  end_echoed_line();
 }
 
 void Machine::bios_set_overscan(std::uint8_t colour) {
@@ -352,17 +353,30 @@ void Machine::dos_print(std::string_view text) {
     bios_teletype(ch);
     if (config_.echo_print_to_stdout) echo += cp437_to_utf8(ch);
   }
-  if (!echo.empty()) {
-    std::fwrite(echo.data(), 1, echo.size(), stdout);
-    std::fflush(stdout);
-  }
+  echo_to_terminal(echo);
+}
+
+void Machine::echo_to_terminal(const std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  echo_line_open_ = text.back() != '\n';
+}
+
+void Machine::end_echoed_line() {
+  // The screen was cleared or the program ends: the terminal starts a new
+  // line too, so the next text (or the shell's prompt) does not run on.
+  if (echo_line_open_) echo_to_terminal("\n");
 }
 
 std::uint8_t* Machine::memory(std::uint16_t segment) {
   return conventional_.data() + std::size_t(segment) * 16;
 }
 
-void Machine::dos_terminate(int status) { exit_status_ = status; }
+void Machine::dos_terminate(int status) {
+  exit_status_ = status;
+  end_echoed_line();
+}
 
 void Machine::set_music_device(std::unique_ptr<MusicDevice> device) {
   music_ = device ? std::move(device) : std::make_unique<SilentMusicDevice>();

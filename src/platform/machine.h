@@ -147,6 +147,8 @@ class Machine {
   void bios_timer_handler();
   void bios_keyboard_handler();
   void check_quit();
+  void echo_to_terminal(const std::string& text);
+  void end_echoed_line();
 
   Backend& backend_;
   MachineConfig config_;
@@ -179,6 +181,7 @@ class Machine {
   int scene_ = 0;
   bool outputs_quiet_ = false;
   std::optional<int> exit_status_;
+  bool echo_line_open_ = false;  // the terminal echo ended inside a line
   std::vector<std::uint8_t> font_;
 };
 
