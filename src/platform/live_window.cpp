@@ -1,6 +1,7 @@
 #include "platform/live_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <future>
 
 #include "platform/key_map.h"
@@ -61,6 +62,13 @@ bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  // Without a display SDL falls back to drivers that show nothing; they
+  // count as a window only when the user asked for them by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+    error = "no display to open a window on";
     return false;
   }
   SDL_Rect desktop{0, 0, 1024, 768};

@@ -241,6 +241,8 @@ bool VideoRender::finish(std::string& error) {
   const bool encoded = encoder_.wait();
   if (progress_on_tty_) std::fputc('\n', stderr);
   if (InterruptGuard::interrupted()) return fail(error, "interrupted");
+  if (encoded && !write_failed_)
+    std::fprintf(stderr, "orb: rendering %s: 100%%, pictures done\n", path_.c_str());
   if (write_failed_ || !encoded) return fail(error, "ffmpeg failed: " + last_line_of(log_path_));
   if (frames_written_ == 0) return fail(error, "the show made no pictures");
 
