@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -86,6 +87,45 @@ TEST(LiveBackend, ClosingTheWindowAnswersAKeyWaitWithEscape) {
   const timing::Nanos before = m.now();
   m.bios_wait_microseconds(30'000'000);  // returns at once, time moves on
   EXPECT_GE(m.now(), before + 30'000 * kMs);
+}
+
+TEST(LiveBackend, ALongWaitFinishesEachRefreshInItsTime) {
+  // The window must see the pictures of a long wait (the text cursor
+  // blinks on) as they come, not all at its end.
+  struct WallTimes : RefreshObserver {
+    std::vector<std::chrono::steady_clock::time_point> at;
+    void refresh_finished(const RefreshInfo&, const Picture*) override {
+      at.push_back(std::chrono::steady_clock::now());
+    }
+  } seen;
+  LiveBackend b;
+  Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+  m.add_observer(&seen);
+  const auto start = std::chrono::steady_clock::now();
+  m.bios_wait_microseconds(200'000);
+  const auto end = std::chrono::steady_clock::now();
+  ASSERT_GE(seen.at.size(), 12u);
+  EXPECT_LT(seen.at.front() - start, 100ms);
+  EXPECT_GT(seen.at[seen.at.size() / 2] - start, 50ms);
+  EXPECT_LE(seen.at.back(), end);
+}
+
+// Only where a display is at hand (DISPLAY set, for example under Xvfb).
+TEST(LiveWindow, OpensShowsPicturesAndCloses) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  LiveBackend b;
+  std::string error;
+  ASSERT_TRUE(b.open_window(WindowSettings{false, 1}, error)) << error;
+  Picture p;
+  p.width = 320;
+  p.height = 400;
+  p.pixels.assign(320 * 400, 0x00FF00);
+  p.border = 0x0000FF;
+  for (int i = 0; i < 10; ++i) {
+    b.refresh_finished(RefreshInfo{}, &p);
+    b.sleep_until(b.now() + 14 * kMs);
+  }
+  EXPECT_FALSE(b.quit_requested());
 }
 
 }  // namespace
