@@ -3,28 +3,21 @@
 // FFh at the end.
 //   orb_tool_endtext --out-dir DIR
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/run_generator.h"
 #include "end_text_lines.h"
 
 namespace {
 
-constexpr const char* kOutputName = "end_text.bin";
 constexpr std::uint8_t kLineEnd = 0xFE, kFadeOut = 0xFD, kTextEnd = 0xFF;
 // 29 glyphs 22 columns apart are as many as the 640 columns hold.
 constexpr std::size_t kMaxLineLength = 29;
 // The scroll font draws only these; any other code would show as a gap.
 constexpr std::string_view kDrawnCharacters = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!,-./:";
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "orb_tool_endtext: %s\n", message.c_str());
-  return 1;
-}
 
 // Empty when the line can be stored, else why not.
 std::string check_line(std::string_view text) {
@@ -36,21 +29,8 @@ std::string check_line(std::string_view text) {
   return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string out_dir;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--out-dir" && i + 1 < argc) {
-      out_dir = argv[++i];
-    } else {
-      return fail("unknown or incomplete argument '" + arg + "' (usage: orb_tool_endtext --out-dir DIR)");
-    }
-  }
-  if (out_dir.empty()) return fail("missing --out-dir DIR");
-  if (!std::filesystem::is_directory(out_dir)) return fail("no such directory: " + out_dir);
-
+// The lines as records; throws when a line cannot be shown.
+std::vector<std::uint8_t> encode_end_text() {
   using orb::endtext::LineKind;
   std::vector<std::uint8_t> bytes;
   for (const orb::endtext::Line& line : orb::endtext::end_text_lines()) {
@@ -58,7 +38,7 @@ int main(int argc, char** argv) {
       case LineKind::kFadeOut: bytes.push_back(kFadeOut); break;
       case LineKind::kEnd: bytes.push_back(kTextEnd); break;
       case LineKind::kText: {
-        if (std::string why = check_line(line.text); !why.empty()) return fail(why);
+        if (std::string why = check_line(line.text); !why.empty()) throw std::runtime_error(why);
         bytes.insert(bytes.end(), line.text.begin(), line.text.end());
         bytes.push_back(kLineEnd);
         bytes.push_back(line.gap);
@@ -66,9 +46,13 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const std::string out_path = out_dir + "/" + kOutputName;
-  std::ofstream out(out_path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) return fail("cannot write " + out_path);
-  return 0;
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return orb::tools::run_generator("orb_tool_endtext", argc, argv, [](const orb::tools::OutputDir& out) {
+    out.write("end_text.bin", encode_end_text());
+  });
 }

@@ -5,11 +5,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
+
+#include "common/run_generator.h"
 
 namespace {
 
@@ -39,26 +37,7 @@ double bump_shape(int e) {
   return (1 - std::cos(M_PI * s)) / 2;
 }
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "orb_tool_huestrip: %s\n", message.c_str());
-  return 1;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string out_dir;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--out-dir" && i + 1 < argc) {
-      out_dir = argv[++i];
-    } else {
-      return fail("unknown or incomplete argument '" + arg + "' (usage: orb_tool_huestrip --out-dir DIR)");
-    }
-  }
-  if (out_dir.empty()) return fail("missing --out-dir DIR");
-  if (!std::filesystem::is_directory(out_dir)) return fail("no such directory: " + out_dir);
-
+std::vector<std::uint8_t> make_strip() {
   std::vector<std::uint8_t> strip(std::size_t(kCycleEntries + kRepeatedEntries) * 3, 0);
   for (int k = 0; k < int(kPeaks.size()); ++k) {
     for (int e = 0; e < kBumpEntries; ++e) {
@@ -70,10 +49,13 @@ int main(int argc, char** argv) {
     }
   }
   for (int i = 0; i < kRepeatedEntries * 3; ++i) strip[std::size_t(kCycleEntries * 3 + i)] = strip[std::size_t(i)];
+  return strip;
+}
 
-  const std::string path = out_dir + "/hue_strip.bin";
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(strip.data()), std::streamsize(strip.size()));
-  if (!out) return fail("cannot write " + path);
-  return 0;
+}  // namespace
+
+int main(int argc, char** argv) {
+  return orb::tools::run_generator("orb_tool_huestrip", argc, argv, [](const orb::tools::OutputDir& out) {
+    out.write("hue_strip.bin", make_strip());
+  });
 }

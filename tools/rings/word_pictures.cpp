@@ -1,13 +1,10 @@
 #include "word_pictures.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <stdexcept>
-#include <type_traits>
+
+#include "common/font_face.h"
 
 namespace orb::rings {
 
@@ -17,14 +14,7 @@ namespace {
 constexpr int kMarginX = 12;
 constexpr int kMarginY = 1;
 
-struct LibraryDeleter {
-  void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
-};
-struct FaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
-using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+using orb::tools::FontFace;
 
 // Coverage of the word at one size, on a canvas as large as its ink.
 struct Ink {
@@ -32,16 +22,11 @@ struct Ink {
   std::vector<std::uint8_t> coverage;  // 0..255, row by row
 };
 
-std::runtime_error font_error(const std::string& path, const std::string& why) {
-  return std::runtime_error(path + ": " + why);
-}
-
 // Lays the glyphs out along the baseline by their advances and kerning,
 // then copies every glyph's grey coverage into one canvas (taking the
 // larger value where neighbours overlap, as joined script letters do).
-Ink render(FT_Face face, const std::string& text, int pixel_size, const std::string& path) {
-  if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixel_size)) != 0)
-    throw font_error(path, "cannot set pixel size " + std::to_string(pixel_size));
+Ink render(const FontFace& face, const std::string& text, int pixel_size) {
+  face.set_pixel_size(pixel_size);
 
   struct Placed {
     int left, top, width, rows;
@@ -52,18 +37,16 @@ Ink render(FT_Face face, const std::string& text, int pixel_size, const std::str
   FT_UInt previous = 0;
   int min_x = INT_MAX, min_y = INT_MAX, max_x = INT_MIN, max_y = INT_MIN;
   for (char ch : text) {
-    const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(static_cast<unsigned char>(ch)));
-    if (index == 0) throw font_error(path, std::string("has no glyph for '") + ch + "'");
-    if (previous != 0 && FT_HAS_KERNING(face)) {
+    const std::string name = std::string("'") + ch + "'";
+    const FT_UInt index = face.glyph_index(char32_t(static_cast<unsigned char>(ch)), name);
+    if (previous != 0 && FT_HAS_KERNING(face.face())) {
       FT_Vector kern;
-      if (FT_Get_Kerning(face, previous, index, FT_KERNING_UNFITTED, &kern) == 0) pen += kern.x;
+      if (FT_Get_Kerning(face.face(), previous, index, FT_KERNING_UNFITTED, &kern) == 0) pen += kern.x;
     }
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
-      throw font_error(path, std::string("cannot render '") + ch + "'");
-    const FT_GlyphSlot slot = face->glyph;
+    const FT_GlyphSlot slot =
+        face.load_glyph(index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING, "cannot render " + name);
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
-      throw font_error(path, "does not render in grey levels");
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) throw face.error("does not render in grey levels");
     Placed g;
     g.left = int((pen >> 6) + slot->bitmap_left);
     g.top = -slot->bitmap_top;  // rows below the baseline grow downward
@@ -84,7 +67,7 @@ Ink render(FT_Face face, const std::string& text, int pixel_size, const std::str
     pen += slot->advance.x;
     previous = index;
   }
-  if (min_x > max_x) throw font_error(path, "draws nothing for '" + text + "'");
+  if (min_x > max_x) throw face.error("draws nothing for '" + text + "'");
 
   Ink ink;
   ink.width = max_x - min_x + 1;
@@ -108,25 +91,18 @@ bool fits(const Ink& ink, int rows) {
 }  // namespace
 
 std::vector<std::uint8_t> rasterise_word(const std::string& font_path, const WordRequest& word) {
-  FT_Library raw_lib = nullptr;
-  if (FT_Init_FreeType(&raw_lib) != 0) throw std::runtime_error("cannot start FreeType");
-  Library lib(raw_lib);
-  FT_Face raw_face = nullptr;
-  if (FT_New_Face(lib.get(), font_path.c_str(), 0, &raw_face) != 0)
-    throw font_error(font_path, "cannot open as a font");
-  Face face(raw_face);
-  if (FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0)
-    throw font_error(font_path, "has no Unicode character map");
+  const FontFace face(font_path);
+  face.select_unicode_map();
 
   // The ink grows with the size, so the largest size that fits is found by
   // walking up from a size that surely fits.
   Ink best;
   for (int size = 8; size <= 4 * word.rows; ++size) {
-    Ink ink = render(face.get(), word.text, size, font_path);
+    Ink ink = render(face, word.text, size);
     if (!fits(ink, word.rows)) break;
     best = std::move(ink);
   }
-  if (best.width == 0) throw font_error(font_path, "'" + word.text + "' does not fit at any size");
+  if (best.width == 0) throw face.error("'" + word.text + "' does not fit at any size");
 
   int left = kMarginX;
   if (word.placement == Placement::centre) left = (kWordWidth - best.width) / 2;

@@ -1,16 +1,15 @@
 #include "scroll_font.h"
 
 #include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_BBOX_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <stdexcept>
 #include <string_view>
-#include <type_traits>
+
+#include "common/font_face.h"
 
 namespace orb::scrollfont {
 namespace {
@@ -27,27 +26,17 @@ constexpr double kInkTop = 31.0;
 // background separate even the widest neighbours.
 constexpr double kMaxInkWidth = 16.0;
 
-struct LibraryDeleter {
-  void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
-};
-struct FaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
-using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
-
-std::runtime_error font_error(const std::string& path, const std::string& why) {
-  return std::runtime_error(path + ": " + why);
-}
+using orb::tools::FontFace;
 
 // Loads the outline of one character in font units.
-FT_Outline& load_outline(FT_Face face, char c, const std::string& path) {
-  const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
-  if (index == 0) throw font_error(path, std::string("has no glyph for '") + c + "'");
-  if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-    throw font_error(path, std::string("cannot load an outline for '") + c + "'");
-  return face->glyph->outline;
+FT_Outline& load_outline(const FontFace& face, char c) {
+  const std::string name = std::string("'") + c + "'";
+  const std::string failure = "cannot load an outline for " + name;
+  const FT_GlyphSlot slot = face.load_glyph(face.glyph_index(char32_t(c), name),
+                                            FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP,
+                                            failure);
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) throw face.error(failure);
+  return slot->outline;
 }
 
 FT_BBox ink_box(FT_Outline& outline) {
@@ -70,12 +59,12 @@ struct LetterFit {
   double baseline;  // height of the font's baseline above the cell's bottom
 };
 
-LetterFit fit_letters(FT_Face face, const std::string& path) {
+LetterFit fit_letters(const FontFace& face) {
   FT_Pos bottom = 0, top = 0;
   bool first = true;
   for (char c : kDrawnCharacters) {
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) || c == 'Q') continue;
-    const FT_BBox box = ink_box(load_outline(face, c, path));
+    const FT_BBox box = ink_box(load_outline(face, c));
     bottom = first ? box.yMin : std::min(bottom, box.yMin);
     top = first ? box.yMax : std::max(top, box.yMax);
     first = false;
@@ -146,22 +135,16 @@ void store_glyph(const Coverage& coverage, std::uint8_t* glyph) {
 }  // namespace
 
 ScrollFontImage rasterise_scroll_font(const std::string& font_path) {
-  FT_Library raw_lib = nullptr;
-  if (FT_Init_FreeType(&raw_lib) != 0) throw std::runtime_error("cannot start FreeType");
-  Library lib(raw_lib);
-  FT_Face raw_face = nullptr;
-  if (FT_New_Face(lib.get(), font_path.c_str(), 0, &raw_face) != 0)
-    throw font_error(font_path, "cannot open as a font");
-  Face face(raw_face);
-  if (!FT_IS_SCALABLE(face.get())) throw font_error(font_path, "has no outlines");
+  const FontFace face(font_path);
+  if (!FT_IS_SCALABLE(face.face())) throw face.error("has no outlines");
 
-  const LetterFit fit = fit_letters(face.get(), font_path);
+  const LetterFit fit = fit_letters(face);
   ScrollFontImage image{};
   for (char c : kDrawnCharacters) {
-    FT_Outline& outline = load_outline(face.get(), c, font_path);
+    FT_Outline& outline = load_outline(face, c);
     const Placement p = place_glyph(c, ink_box(outline), fit);
     const int glyph = (c - kFirstCode) % kGlyphCount;
-    store_glyph(render(lib.get(), outline, p), image.data() + glyph * kGlyphBytes);
+    store_glyph(render(face.library(), outline, p), image.data() + glyph * kGlyphBytes);
   }
   return image;
 }

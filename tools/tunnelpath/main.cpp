@@ -11,12 +11,12 @@
 //   orb_tool_tunnelpath --out-dir DIR
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "common/run_generator.h"
 
 namespace {
 
@@ -98,43 +98,23 @@ std::string check(const Path& path) {
   return {};
 }
 
-void put_words(std::vector<char>& out, const std::vector<int>& values) {
+void put_words(std::vector<std::uint8_t>& out, const std::vector<int>& values) {
   for (int v : values) {
     const auto word = std::uint16_t(std::int16_t(v));
-    out.push_back(char(word & 0xFF));
-    out.push_back(char(word >> 8));
+    out.push_back(std::uint8_t(word & 0xFF));
+    out.push_back(std::uint8_t(word >> 8));
   }
-}
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "orb_tool_tunnelpath: %s\n", message.c_str());
-  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out_dir;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--out-dir" && i + 1 < argc) {
-      out_dir = argv[++i];
-    } else {
-      return fail("unknown or incomplete argument '" + arg +
-                  "' (usage: orb_tool_tunnelpath --out-dir DIR)");
-    }
-  }
-  if (out_dir.empty()) return fail("missing --out-dir DIR");
-  if (!std::filesystem::is_directory(out_dir)) return fail("no such directory: " + out_dir);
-
-  const Path path = make_path();
-  if (const std::string problem = check(path); !problem.empty()) return fail(problem);
-  std::vector<char> bytes;
-  put_words(bytes, path.x);
-  put_words(bytes, path.y);
-  const std::string out_path = out_dir + "/tunnel_path.bin";
-  std::ofstream out(out_path, std::ios::binary);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (!out) return fail("cannot write " + out_path);
-  return 0;
+  return orb::tools::run_generator("orb_tool_tunnelpath", argc, argv, [](const orb::tools::OutputDir& out) {
+    const Path path = make_path();
+    if (const std::string problem = check(path); !problem.empty()) throw std::runtime_error(problem);
+    std::vector<std::uint8_t> bytes;
+    put_words(bytes, path.x);
+    put_words(bytes, path.y);
+    out.write("tunnel_path.bin", bytes);
+  });
 }
