@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +62,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
 
 // The program itself: exit status and one-line errors.
 int run(const std::string& args, std::string* stderr_text = nullptr) {
-  const std::string err = testing::TempDir() + "orb_stderr.txt";
+  const std::string err = testing::TempDir() + "orb_stderr_" + std::to_string(getpid()) + ".txt";
   const int rc = std::system((std::string(ORB_BINARY) + " " + args + " >/dev/null 2>" + err).c_str());
   if (stderr_text) {
     std::ifstream in(err);
