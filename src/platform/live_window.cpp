@@ -78,6 +78,8 @@ bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("orb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                              flags);
+  window_w_ = size.x;
+  window_h_ = size.y;
   if (!window_) {
     error = SDL_GetError();
     return false;
@@ -186,7 +188,8 @@ void LiveWindow::handle(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) close();
-      else redraw_ = true;  // exposed, resized, restored...
+      if (event.window.event == SDL_WINDOWEVENT_RESIZED) keep_aspect(event.window.data1, event.window.data2);
+      redraw_ = true;  // exposed, resized, restored...
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -221,6 +224,18 @@ void LiveWindow::handle_key(const SDL_KeyboardEvent& key) {
   }
   std::optional<HostKey> pc = host_key_for(sc, down, key.keysym.mod & KMOD_NUM);
   if (pc) listener_.key_event(std::chrono::steady_clock::now(), *pc);
+}
+
+// A window the user resized snaps back to the monitor's 4:3, following the
+// side that moved most; full screen and maximised windows letterbox instead.
+void LiveWindow::keep_aspect(int width, int height) {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+  const bool width_led = std::abs(width - window_w_) * 3 >= std::abs(height - window_h_) * 4;
+  const int w = width_led ? width : height * 4 / 3;
+  const int h = width_led ? width * 3 / 4 : height;
+  window_w_ = w;
+  window_h_ = h;
+  if (std::abs(w - width) > 1 || std::abs(h - height) > 1) SDL_SetWindowSize(window_, w, h);
 }
 
 void LiveWindow::toggle_fullscreen() {

@@ -56,6 +56,7 @@ class LiveWindow {
   void handle_key(const SDL_KeyboardEvent& key);
   void close();
   void toggle_fullscreen();
+  void keep_aspect(int width, int height);
   bool take_picture();
   void draw();
   void wake();
@@ -78,6 +79,7 @@ class LiveWindow {
   SDL_Texture* enlarged_ = nullptr;  // repeated an integer number of times
   int native_w_ = 0, native_h_ = 0, enlarged_w_ = 0, enlarged_h_ = 0;
   int max_texture_w_ = 4096, max_texture_h_ = 4096;
+  int window_w_ = 0, window_h_ = 0;  // the size last kept, to see which side the user moved
   Picture shown_;
   bool redraw_ = true;
   SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter
