@@ -302,7 +302,15 @@ void Machine::bios_set_overscan(std::uint8_t colour) {
   vga_.set_overscan(colour);
 }
 
-void Machine::bios_teletype(std::uint8_t ch) { console_.teletype(ch); }
+void Machine::bios_teletype(std::uint8_t ch) {
+  console_.teletype(ch);
+  // The BIOS moves the hardware cursor with the text (CRTC 0Eh/0Fh).
+  const auto at = std::uint16_t(console_.cursor_row() * TextConsole::kColumns + console_.cursor_column());
+  vga_.out(0x3D4, 0x0E);
+  vga_.out(0x3D5, std::uint8_t(at >> 8));
+  vga_.out(0x3D4, 0x0F);
+  vga_.out(0x3D5, std::uint8_t(at));
+}
 
 void Machine::bios_wait_microseconds(std::uint32_t us) {
   sync();

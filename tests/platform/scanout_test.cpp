@@ -150,6 +150,12 @@ TEST_F(ScanoutTest, TextModeCellsCursorAndBorder) {
   EXPECT_TRUE(a_has_ink);
   EXPECT_EQ(p.border, 0x0000AA);
   EXPECT_EQ(m.console().cursor_column(), 2);
+  // The hardware cursor follows the text: scan lines 13..14 of cell 2 (it
+  // blinks, so look at both phases).
+  EXPECT_EQ(m.vga().crtc(0x0F), 2);
+  bool cursor_seen = false;
+  for (int i = 0; i < 16 && !cursor_seen; ++i) cursor_seen = shown().at(2 * 9 + 4, 13) == grey;
+  EXPECT_TRUE(cursor_seen);
 }
 
 TEST_F(ScanoutTest, HorizontalTimingChangeNarrowsAndShiftsThePicture) {
