@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "platform/pcm_sink.h"
 
@@ -44,6 +45,7 @@ struct LiveAudioDevice::Impl {
   SDL_AudioDeviceID device = 0;
   SongPacer pacer{kBufferFrames};
   timing::Nanos t0 = 0;
+  std::string problem;  // why no device opened
 
   static void callback(void* self, Uint8* stream, int bytes) {
     static_cast<Impl*>(self)->pacer.fill(reinterpret_cast<std::int16_t*>(stream), bytes / (2 * kChannels),
@@ -84,7 +86,8 @@ LiveAudioDevice::LiveAudioDevice(MusicRenderSettings settings) : impl_(std::make
       SDL_PauseAudioDevice(impl_->device, 0);
     }
   }
-  if (problem) std::fprintf(stderr, "orb: no audio device (%s); the show plays without sound\n", problem);
+  // Said when music is asked for, not to a user who chose silence.
+  if (problem) impl_->problem = problem;
 }
 
 LiveAudioDevice::~LiveAudioDevice() {
@@ -97,6 +100,10 @@ LiveAudioDevice::~LiveAudioDevice() {
 bool LiveAudioDevice::has_output() const { return impl_->device != 0; }
 
 bool LiveAudioDevice::load(std::span<const std::uint8_t> bytes) {
+  if (!impl_->problem.empty()) {
+    std::fprintf(stderr, "orb: no audio device (%s); the show plays without sound\n", impl_->problem.c_str());
+    impl_->problem.clear();
+  }
   std::unique_ptr<ModuleRenderer> module = ModuleRenderer::open(bytes, impl_->settings);
   if (!module) return false;
   impl_->lock();
