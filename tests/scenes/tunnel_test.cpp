@@ -143,6 +143,22 @@ TEST_F(TunnelSceneTest, EveryPageHoldsItsLastFourPicturesOnePerPlane) {
   }
 }
 
+TEST_F(TunnelSceneTest, ThePathMovesOneEntryPerElapsedTickAndWrapsAt972) {
+  struct Case {
+    int phase;
+    std::uint32_t ticks;
+    int after;
+  } cases[] = {{0, 0, 0}, {0, 1, 1}, {10, 5, 15}, {969, 3, 0}, {970, 5, 3}};
+  for (const Case& c : cases) {
+    TunnelScene scene(*show);
+    scene.tunnel_phase = c.phase;
+    show->last_tick_time = 5000;
+    show->frame_clock.ticks = 5000 + c.ticks;
+    dispatch_timeline(*show, scene, TunnelScene::kTimeline);
+    EXPECT_EQ(scene.tunnel_phase, c.after) << c.phase << " + " << c.ticks << " ticks";
+  }
+}
+
 TEST_F(TunnelSceneTest, PaletteAtTheTimelinesTurningPoints) {
   struct Case {
     std::uint32_t t;
