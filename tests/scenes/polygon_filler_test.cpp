@@ -166,6 +166,42 @@ TEST_F(PolygonFillerTest, EdgesGoIntoTheTableOfTheirDirection) {
   }
 }
 
+// Edges one step long stay within their ends: a one-column horizontal edge
+// writes no other row, a one-row vertical edge keeps its column.
+TEST_F(PolygonFillerTest, ShortEdgesStayWithinTheirEnds) {
+  struct Case {
+    const char* name;
+    std::int16_t x1, y1, x2, y2;
+    std::vector<std::pair<int, int>> rows;  // (row, column) written; others stay -1
+  };
+  const Case cases[] = {
+      {"one column, horizontal", 5, 10, 6, 10, {{10, 6}}},
+      {"one column, horizontal, right to left", 6, 10, 5, 10, {{10, 6}}},
+      {"one row, vertical", 7, 20, 7, 21, {{20, 7}, {21, 7}}},
+      {"one row, diagonal", 7, 20, 8, 21, {{20, 7}, {21, 8}}},
+      {"a single point", 9, 30, 9, 30, {{30, 9}}},
+  };
+  for (const Case& c : cases) {
+    filler.edges.down.fill(-1);
+    scan_edge(filler, c.x1, c.y1, c.x2, c.y2);
+    std::vector<std::pair<int, int>> written;
+    for (int y = 0; y < kEdgeTableRows; ++y)
+      if (filler.edges.down[y] != -1) written.emplace_back(y, filler.edges.down[y]);
+    EXPECT_EQ(written, c.rows) << c.name;
+  }
+  // A face of the sea scene whose bottom corner is alone on row 97: its
+  // one-column top edge must not draw a streak across that row.
+  machine.vga().clear_memory();
+  draw({{155, 96}, {171, 97}, {117, 96}, {116, 96}});
+  int row_96 = 0, row_97 = 0;
+  for (int x = 0; x < 320; ++x) {
+    row_96 += pixel(x, 96) != 0;
+    row_97 += pixel(x, 97) != 0;
+  }
+  EXPECT_GT(row_96, 0);
+  EXPECT_EQ(row_97, 0);
+}
+
 TEST_F(PolygonFillerTest, ClippedEdgesStartWhereTheyCrossTheBand) {
   struct Case {
     const char* name;

@@ -21,6 +21,13 @@ std::int16_t column_at_row(std::int16_t x1, std::int16_t y1, std::int16_t x2, st
 
 // Bresenham-style walk from the left end (xa, ya) to (xb, yb). A row met
 // several times keeps its last, largest column.
+//
+// The error term starts at half the longer side, which is 0 for a side of
+// 1: left alone, the first write would already step the other coordinate,
+// so a one-column horizontal edge would put x + 1 into the row below it
+// (a stray span right across a face) and a one-row vertical edge would end
+// one column to its right. The walk therefore never steps past its end;
+// for every other edge that step could only come after the last write.
 void walk_edge(std::int16_t* table, std::int16_t xa, std::int16_t ya, std::int16_t xb,
                std::int16_t yb) {
   const int w = xb - xa;
@@ -33,7 +40,7 @@ void walk_edge(std::int16_t* table, std::int16_t xa, std::int16_t ya, std::int16
       table[row] = std::int16_t(x);
       ++x;
       e -= dy;
-      if (e <= 0) {
+      if (e <= 0 && row != yb) {
         row += step;
         e += w;
       }
@@ -44,7 +51,7 @@ void walk_edge(std::int16_t* table, std::int16_t xa, std::int16_t ya, std::int16
       table[row] = std::int16_t(x);
       row += step;
       e -= w;
-      if (e <= 0) {
+      if (e <= 0 && x != xb) {
         ++x;
         e += dy;
       }
