@@ -274,6 +274,52 @@ TEST(EndTextScene, GlyphRowsLandAtTheirColumnsInBothCopies) {
   EXPECT_GT(inked, 0) << "the font draws A and B";
 }
 
+TEST(EndTextScene, ARecordTooWideForTheScreenIsCutAtBothEdges) {
+  // 30 glyphs start at column -7 and end at 646: the first and the last
+  // glyph lose their outer pixels, and nothing lands outside the row.
+  std::vector<std::uint8_t> bytes(30, std::uint8_t('W'));
+  bytes.insert(bytes.end(), {0xFE, 0, 0xFF});
+  SceneRun s(bytes);
+  const ScrollFont font;
+  for (int j = 0; j < 16; ++j) ASSERT_EQ(s.scene.frame(), Step::kGoOn);
+  const int j = 15;  // written in frame 15, at memory row 16
+  for (int p = 0; p < 2; ++p) {
+    std::array<std::uint8_t, 80> expected{};
+    for (int k = 0, x = line_first_column(30); k < 30; ++k, x += 22) {
+      const std::uint16_t bits = font.row_bits('W', p, j);
+      for (int i = 0; i < 16; ++i)
+        if ((bits & (0x8000 >> i)) && x + i >= 0 && x + i < 640)
+          expected[std::size_t((x + i) / 8)] |= std::uint8_t(0x80 >> ((x + i) % 8));
+    }
+    for (int b = 0; b < 80; ++b) ASSERT_EQ(s.plane(p, 16, b), expected[std::size_t(b)]) << "plane " << p << " byte " << b;
+  }
+  EXPECT_NE(s.plane(0, 16, 0) | s.plane(1, 16, 0), 0) << "the cut glyph still shows its inner pixels";
+}
+
+TEST(EndTextScene, TheFountainIsPlane3UnderTheShownRows) {
+  SceneRun s(stored_text());
+  for (int f = 0; f < 400; ++f) ASSERT_EQ(s.scene.frame(), Step::kGoOn);  // past the wrap at 350
+  const int top = s.scene.scroll_row();
+  const std::span<const std::uint8_t> bitmap = s.run.show->scratch_a().first(28'000);
+  int points = 0;
+  for (std::size_t i = 0; i < bitmap.size(); ++i) {
+    ASSERT_EQ(s.run.m.vga().plane(3, std::uint16_t(top * 80 + int(i))), bitmap[i]) << "bitmap byte " << i;
+    points += std::popcount(bitmap[i]);
+  }
+  EXPECT_GT(points, 900) << "all 1024 particles fly, a few out of sight";
+  // A point shows in the fountain colour whatever text lies under it.
+  const Picture picture = s.run.m.snapshot();
+  for (int y = 0; y < 349; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool point = bitmap[std::size_t(y * 80 + x / 8)] & (0x80 >> (x % 8));
+      if (point) {
+        ASSERT_EQ(picture.at(x, y), 0xCF'D3'DBu) << x << "," << y;  // (51, 52, 54)
+      } else {
+        ASSERT_NE(picture.at(x, y), 0xCF'D3'DBu) << x << "," << y;
+      }
+    }
+}
+
 TEST(EndTextScene, EmptyRecordsAndGapsGiveBlankRows) {
   // An empty record of gap 2 (34 blank rows), then "A" with gap 0, whose
   // last glyph row is followed at once by the first of "B".
