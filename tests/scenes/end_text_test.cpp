@@ -277,8 +277,10 @@ TEST(EndTextScene, GlyphRowsLandAtTheirColumnsInBothCopies) {
 TEST(EndTextScene, ARecordTooWideForTheScreenIsCutAtBothEdges) {
   // 30 glyphs start at column -7 and end at 646: the first and the last
   // glyph lose their outer pixels, and nothing lands outside the row.
-  std::vector<std::uint8_t> bytes(30, std::uint8_t('W'));
-  bytes.insert(bytes.end(), {0xFE, 0, 0xFF});
+  std::vector<std::uint8_t> bytes(33, std::uint8_t('W'));
+  bytes[30] = 0xFE;  // end of the record, gap 0, end of the text
+  bytes[31] = 0;
+  bytes[32] = 0xFF;
   SceneRun s(bytes);
   const ScrollFont font;
   for (int j = 0; j < 16; ++j) ASSERT_EQ(s.scene.frame(), Step::kGoOn);
