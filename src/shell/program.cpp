@@ -34,6 +34,44 @@ HostKey key_for_choice(const std::string& choice) {
   return HostKey{scan, std::uint8_t(d), false, true};
 }
 
+// The back end: the window live; offline for --headless and --render. A
+// live run without a window has a machine that says it has no VGA, as a PC
+// without one would, and the program answers as it does there.
+std::unique_ptr<Backend> make_backend(const Options& options, bool live, MachineConfig& config) {
+  if (live) {
+    auto window_backend = std::make_unique<LiveBackend>();
+    if (options.choice) window_backend->answer_first_key_wait_with(key_for_choice(*options.choice));
+    WindowSettings window;
+    window.fullscreen = options.fullscreen;
+    window.scale = options.scale;
+    std::string error;
+    if (!window_backend->open_window(window, error)) {
+      std::fprintf(stderr, "orb: no window can open (%s)\n", error.c_str());
+      config.active_display_code = 0;
+    }
+    return window_backend;
+  }
+  std::unique_ptr<OfflineBackend> offline;
+  if (options.render) offline = std::make_unique<RenderBackend>();
+  else offline = std::make_unique<OfflineBackend>();
+  offline->answer_key_waits_with(key_for_choice(options.choice.value_or("1")));
+  return offline;
+}
+
+// Output files are checked before the run, so a long run does not fail at
+// its end.
+bool check_output_files(const Options& options, const VideoSettings& video, std::string& error) {
+  for (const ScreenshotRequest& r : options.screenshots)
+    if (!can_create(r.path, error)) return false;
+  if (options.wav && !can_create(*options.wav, error)) return false;
+  return !options.render || check_video_target(*options.render, video, error);
+}
+
+void report(const std::string& problem, bool& problems) {
+  std::fprintf(stderr, "orb: %s\n", problem.c_str());
+  problems = true;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv) {
@@ -49,48 +87,19 @@ int run_program(int argc, char** argv) {
     std::printf("orb %s\n", ORB_VERSION);
     return 0;
   }
-  for (const ScreenshotRequest& r : options->screenshots)
-    if (!can_create(r.path, error)) return fail(error);
-  if (options->wav && !can_create(*options->wav, error)) return fail(error);
-  // --- Back end: the window live; offline for --headless and --render.
   const bool live = !options->headless && !options->render;
   const VideoSettings video_settings{options->render_width, options->render_height};
-  if (options->render && !check_video_target(*options->render, video_settings, error))
-    return fail(error);
-  // --- end of back end checks
+  if (!check_output_files(*options, video_settings, error)) return fail(error);
 
-  // The WAV outlives the machine, whose sound device writes to it.
+  // The WAV and the video outlive the machine, whose sound device writes to
+  // them; --wav and --render together get the same sound.
   std::unique_ptr<WavSink> wav;
   if (options->wav) {
     wav = std::make_unique<WavSink>(*options->wav);
     if (!wav->open(error)) return fail(error);
   }
-
-  // --- Back end and machine.
-  std::unique_ptr<Backend> backend;
   MachineConfig machine_config;
-  if (live) {
-    auto window_backend = std::make_unique<LiveBackend>();
-    if (options->choice) window_backend->answer_first_key_wait_with(key_for_choice(*options->choice));
-    WindowSettings window;
-    window.fullscreen = options->fullscreen;
-    window.scale = options->scale;
-    if (!window_backend->open_window(window, error)) {
-      // Nothing to show pictures on: the machine says it has no VGA, as a
-      // PC without one would, and the program answers as it does there.
-      std::fprintf(stderr, "orb: no window can open (%s)\n", error.c_str());
-      machine_config.active_display_code = 0;
-    }
-    backend = std::move(window_backend);
-  } else {
-    std::unique_ptr<OfflineBackend> offline;
-    if (options->render) offline = std::make_unique<RenderBackend>();
-    else offline = std::make_unique<OfflineBackend>();
-    offline->answer_key_waits_with(key_for_choice(options->choice.value_or("1")));
-    backend = std::move(offline);
-  }
-  // The video, like the WAV, outlives the machine, whose sound device writes
-  // to it; --wav and --render together get the same sound.
+  std::unique_ptr<Backend> backend = make_backend(*options, live, machine_config);
   std::unique_ptr<VideoRender> video;
   if (options->render) {
     video = std::make_unique<VideoRender>(*options->render, video_settings);
@@ -101,11 +110,9 @@ int run_program(int argc, char** argv) {
   PcmSink* capture = both ? static_cast<PcmSink*>(both.get())
                      : video ? &video->sound()
                              : static_cast<PcmSink*>(wav.get());
+
   Machine machine(*backend, machine_config);
   if (video) machine.add_observer(video.get());
-  // --- end of back end and machine
-
-  // --- Sound: the module player's device, and the WAV of what it plays.
   IntroSettings settings;
   settings.module = find_asset("music.mod");
   if (settings.module) {
@@ -115,8 +122,6 @@ int run_program(int argc, char** argv) {
   } else {
     std::fputs("orb: this build has no music (data/music.mod); the show plays silently\n", stderr);
   }
-  // --- end of sound
-
   ScreenshotOutput screenshots;
   for (const ScreenshotRequest& r : options->screenshots) {
     if (r.title) screenshots.add_title(r.path);
@@ -132,27 +137,13 @@ int run_program(int argc, char** argv) {
   settings.from_scene = options->from_scene;
   int status = run_intro(machine, settings);
 
+  // A show that ran but lost an output is not a success.
   bool problems = false;
-  if (video && !video->finish(error)) {
-    std::fprintf(stderr, "orb: %s\n", error.c_str());
-    problems = true;
-  }
-  if (wav && !wav->commit(error)) {
-    std::fprintf(stderr, "orb: %s\n", error.c_str());
-    problems = true;
-  }
-  if (!frame_log.close(error)) {
-    std::fprintf(stderr, "orb: %s\n", error.c_str());
-    problems = true;
-  }
-  for (const std::string& p : screenshots.problems()) {
-    std::fprintf(stderr, "orb: %s\n", p.c_str());
-    problems = true;
-  }
-  for (const std::string& p : screenshots.unmet()) {
-    std::fprintf(stderr, "orb: no screenshot %s\n", p.c_str());
-    problems = true;
-  }
+  if (video && !video->finish(error)) report(error, problems);
+  if (wav && !wav->commit(error)) report(error, problems);
+  if (!frame_log.close(error)) report(error, problems);
+  for (const std::string& p : screenshots.problems()) report(p, problems);
+  for (const std::string& p : screenshots.unmet()) report("no screenshot " + p, problems);
   if (status == 0 && problems) status = 1;
   return status;
 }
