@@ -27,7 +27,7 @@ bool DosMemory::resize(std::uint16_t segment, std::uint16_t paragraphs) {
 std::optional<std::uint16_t> DosMemory::allocate(std::uint16_t paragraphs) {
   std::uint32_t candidate = program_segment_;
   for (auto [segment, size] : blocks_) {
-    if (segment >= candidate + paragraphs && segment - candidate >= paragraphs) break;
+    if (segment >= candidate + paragraphs) break;  // the gap before this block fits
     candidate = std::max(candidate, segment + size);
   }
   if (candidate + paragraphs > top_ || paragraphs == 0) return std::nullopt;

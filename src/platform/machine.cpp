@@ -179,7 +179,7 @@ void Machine::raise_keyboard(const HostKey& key) {
   if (key.extended) keyboard_port_ = 0xE0;
   keyboard_port_ = key.pressed ? key.scan : std::uint8_t(key.scan | 0x80);
   pending_key_ = key;
-  if (!interrupts_enabled_ || (pic_mask_ & 0x02) || in_service_keyboard_) {
+  if (!interrupts_enabled_ || (pic_mask_ & 0x02)) {
     keyboard_pending_ = true;
     return;
   }
@@ -214,8 +214,7 @@ void Machine::out8(std::uint16_t port, std::uint8_t value) {
     case 0x20:
       // Non-specific end of interrupt: the highest level in service ends.
       if ((value & 0xE0) == 0x20) {
-        if (in_service_timer_) in_service_timer_ = false;
-        else in_service_keyboard_ = false;
+        in_service_timer_ = false;  // the BIOS keyboard handler is modelled as done at once
         deliver_pending_interrupts();
       }
       break;
@@ -236,10 +235,7 @@ void Machine::out8(std::uint16_t port, std::uint8_t value) {
 void Machine::write_pit(std::uint16_t port, std::uint8_t value) {
   if (port == 0x43) {
     // Only channel 0 with low-then-high access is modelled.
-    if ((value >> 6) == 0) {
-      pit_.control = value;
-      pit_.expects_high_byte = false;
-    }
+    if ((value >> 6) == 0) pit_.expects_high_byte = false;
     return;
   }
   if (!pit_.expects_high_byte) {
@@ -252,7 +248,6 @@ void Machine::write_pit(std::uint16_t port, std::uint8_t value) {
   pit_.count = count == 0 ? 65536 : count;
   pit_.programmed_at = now_;
   pit_.delivered = 0;
-  pit_.programmed_by_program = true;
 }
 
 std::uint8_t Machine::in8(std::uint16_t port) {

@@ -125,8 +125,6 @@ class Machine {
 
  private:
   struct TimerChannel {
-    bool programmed_by_program = false;
-    std::uint8_t control = 0x36;
     std::uint32_t count = 65536;
     timing::Nanos programmed_at = 0;
     std::int64_t delivered = 0;  // interrupts raised since programming
@@ -166,13 +164,12 @@ class Machine {
   bool interrupts_enabled_ = true;
   std::uint8_t pic_mask_ = 0xB8;  // timer, keyboard, cascade and drives enabled
   bool timer_pending_ = false, keyboard_pending_ = false;
-  bool in_service_timer_ = false, in_service_keyboard_ = false;
+  bool in_service_timer_ = false;
   std::array<InterruptHandler, 256> vectors_;
   TimerChannel pit_;
   std::uint32_t bios_ticks_ = 0;
 
   std::uint8_t keyboard_port_ = 0;
-  std::deque<std::uint8_t> keyboard_bytes_;  // scan codes not yet read by IRQ 1
   std::deque<std::uint16_t> key_buffer_;     // BIOS buffer, 15 keys at most
   std::optional<HostKey> pending_key_;       // the key being sent
   bool quit_seen_ = false;
