@@ -17,6 +17,22 @@ SDL_Point window_size(int scale) {
   return {320 * scale * (share + 2) / share, 240 * scale * (share + 2) / share};
 }
 
+// Mesa's software rasterisers (and SDL's own software renderer) draw the GPU
+// path's two scaled copies on the CPU, with much more overhead than framing
+// the picture directly.
+bool renderer_is_software(const SDL_RendererInfo& info) {
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  const std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  // The renderer's GL context is current on this thread since its creation.
+  const unsigned char* gl_renderer = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  const std::string what = gl_renderer ? reinterpret_cast<const char*>(gl_renderer) : "";
+  return what.find("llvmpipe") != std::string::npos || what.find("softpipe") != std::string::npos ||
+         what.find("swrast") != std::string::npos;
+}
+
 int fitting_scale(const SDL_Rect& desktop) {
   int scale = 1;
   while (scale < 16) {
@@ -76,26 +92,13 @@ bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
   const SDL_Point size = window_size(settings.scale > 0 ? settings.scale : fitting_scale(desktop));
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("orb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                             flags);
-  window_w_ = size.x;
-  window_h_ = size.y;
-  if (!window_) {
-    error = SDL_GetError();
-    return false;
-  }
-  renderer_ = SDL_CreateRenderer(window_, -1,
-                                 SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                     SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) {
-    error = SDL_GetError();
-    return false;
-  }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
-    max_texture_w_ = info.max_texture_width;
-    max_texture_h_ = info.max_texture_height;
+  if (!open_surface(size, flags, false, error)) return false;
+  if (frame_on_cpu_) {
+    // A GL rasteriser on the CPU only adds its threads' overhead to a 1:1
+    // copy: a plain window with SDL's software renderer copies directly.
+    destroy_surface();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!open_surface(size, flags, true, error)) return false;
   }
   wake_event_ = SDL_RegisterEvents(1);
   if (wake_event_ == Uint32(-1)) {
@@ -110,14 +113,49 @@ bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
   return true;
 }
 
-void LiveWindow::destroy() {
+bool LiveWindow::open_surface(SDL_Point size, Uint32 flags, bool software, std::string& error) {
+  window_ = SDL_CreateWindow("orb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                             flags);
+  window_w_ = size.x;
+  window_h_ = size.y;
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (software) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                       SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
+    max_texture_w_ = info.max_texture_width;
+    max_texture_h_ = info.max_texture_height;
+  }
+  frame_on_cpu_ = software || renderer_is_software(info);
+  return true;
+}
+
+void LiveWindow::destroy_surface() {
+  if (framed_) SDL_DestroyTexture(framed_);
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (native_) SDL_DestroyTexture(native_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  enlarged_ = native_ = nullptr;
+  framed_ = enlarged_ = native_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+}
+
+void LiveWindow::destroy() {
+  destroy_surface();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -254,6 +292,10 @@ void LiveWindow::draw() {
     SDL_RenderPresent(renderer_);
     return;
   }
+  if (frame_on_cpu_) {
+    draw_framed_on_cpu(out_w, out_h);
+    return;
+  }
   const FrameLayout l = frame_layout(shown_, out_w, out_h);
 
   if (!native_ || native_w_ != shown_.width || native_h_ != shown_.height) {
@@ -291,6 +333,21 @@ void LiveWindow::draw() {
   SDL_RenderSetClipRect(renderer_, &frame);
   SDL_RenderCopy(renderer_, enlarged_, nullptr, &picture);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void LiveWindow::draw_framed_on_cpu(int out_w, int out_h) {
+  present_frame(shown_, out_w, out_h, framed_image_);
+  if (!framed_ || framed_w_ != out_w || framed_h_ != out_h) {
+    if (framed_) SDL_DestroyTexture(framed_);
+    framed_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, out_w, out_h);
+    framed_w_ = out_w;
+    framed_h_ = out_h;
+  }
+  if (framed_) {
+    SDL_UpdateTexture(framed_, nullptr, framed_image_.pixels.data(), out_w * 4);
+    SDL_RenderCopy(renderer_, framed_, nullptr, nullptr);
+  }
   SDL_RenderPresent(renderer_);
 }
 

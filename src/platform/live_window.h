@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/picture.h"
+#include "platform/presentation.h"
 
 namespace orb {
 
@@ -52,6 +53,8 @@ class LiveWindow {
   void run(WindowSettings settings);
   bool create(const WindowSettings& settings, std::string& error);
   void destroy();
+  bool open_surface(SDL_Point size, Uint32 flags, bool software, std::string& error);
+  void destroy_surface();
   void handle(const SDL_Event& event);
   void handle_key(const SDL_KeyboardEvent& key);
   void close();
@@ -59,6 +62,7 @@ class LiveWindow {
   void keep_aspect(int width, int height);
   bool take_picture();
   void draw();
+  void draw_framed_on_cpu(int out_w, int out_h);
   void wake();
 
   WindowListener& listener_;
@@ -79,7 +83,13 @@ class LiveWindow {
   SDL_Texture* enlarged_ = nullptr;  // repeated an integer number of times
   int native_w_ = 0, native_h_ = 0, enlarged_w_ = 0, enlarged_h_ = 0;
   int max_texture_w_ = 4096, max_texture_h_ = 4096;
-  int window_w_ = 0, window_h_ = 0;  // the size last kept, to see which side the user moved
+  int window_w_ = 0, window_h_ = 0;
+  // Without a graphics card (a software rasteriser) framing the picture on
+  // the CPU and copying it 1:1 costs a fraction of the rasteriser's scaling.
+  bool frame_on_cpu_ = false;
+  SDL_Texture* framed_ = nullptr;
+  int framed_w_ = 0, framed_h_ = 0;
+  RgbImage framed_image_;  // the size last kept, to see which side the user moved
   Picture shown_;
   bool redraw_ = true;
   SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter
