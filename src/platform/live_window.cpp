@@ -93,7 +93,9 @@ bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (!open_surface(size, flags, false, error)) return false;
-  if (frame_on_cpu_) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  if (frame_on_cpu_ && !(info.flags & SDL_RENDERER_SOFTWARE)) {
     // A GL rasteriser on the CPU only adds its threads' overhead to a 1:1
     // copy: a plain window with SDL's software renderer copies directly.
     destroy_surface();
