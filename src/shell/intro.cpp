@@ -75,13 +75,14 @@ void begin_scene(Machine& m, const IntroSettings& settings, int number) {
 }
 
 // Scenes 1 to 10, then, unless one of them saw Esc, the silent final scene.
+// A show cut short after an earlier scene ends as if Esc came there.
 void run_show(Show& show, ModulePlayer& player, const IntroSettings& settings) {
   for (const SceneEntry& scene : settings.scenes) {
     begin_scene(show.machine, settings, scene.number);
-    if (scene.run(show)) return;
+    if (scene.run(show) || scene.number >= settings.to_scene) return;
   }
   set_master_volume(player, 0);
-  if (settings.last_scene) {
+  if (settings.last_scene && settings.to_scene >= kFinalSceneNumber) {
     begin_scene(show.machine, settings, kFinalSceneNumber);
     settings.last_scene(show);
   }

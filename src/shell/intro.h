@@ -13,6 +13,7 @@ namespace orb {
 
 struct IntroSettings {
   int from_scene = 1;  // scenes before it run without outputs
+  int to_scene = 11;   // the show ends after it, through the same shutdown as Esc
 
   // The stored module; nothing means data/music.mod (empty when the build
   // has none).

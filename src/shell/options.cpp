@@ -25,6 +25,8 @@ const char* const kUsage =
     "  --wav FILE             save the show's sound as played (48 kHz stereo 16-bit)\n"
     "  --from-scene N         start at scene N (1..11); the earlier scenes run silently\n"
     "                         in emulated time so that everything they leave is exact\n"
+    "  --to-scene N           end the show after scene N (1..11), as Esc would there;\n"
+    "                         with --from-scene N, one scene on its own\n"
     "  --fullscreen           start in full screen (F11 or Alt+Enter toggles)\n"
     "  --scale N              window size: the 320x200 picture N times at 4:3, with border\n"
     "  --full-stereo          the module's hard-panned channels as stored (the default\n"
@@ -122,6 +124,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.from_scene = int(n);
+    } else if (a == "--to-scene") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_int(v, 1, 11, n)) {
+        error = "--to-scene takes a scene number 1..11, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.to_scene = int(n);
     } else if (a == "--scale") {
       if (!value(v)) return std::nullopt;
       if (!parse_int(v, 1, 16, n)) {
@@ -133,6 +142,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       error = "unknown option '" + a + "' (see orb --help)";
       return std::nullopt;
     }
+  }
+  if (o.to_scene < o.from_scene) {
+    error = "--to-scene " + std::to_string(o.to_scene) + " comes before --from-scene " +
+            std::to_string(o.from_scene);
+    return std::nullopt;
   }
   return o;
 }

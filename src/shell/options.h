@@ -24,6 +24,7 @@ struct Options {
   int render_width = 1440, render_height = 1080;  // the video's frame
   std::optional<std::string> wav;
   int from_scene = 1;
+  int to_scene = 11;        // the show ends after this scene
   bool fullscreen = false;
   int scale = 0;            // 0: fit the desktop
   bool full_stereo = false; // hard-panned channels as stored

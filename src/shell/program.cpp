@@ -135,6 +135,7 @@ int run_program(int argc, char** argv) {
   }
 
   settings.from_scene = options->from_scene;
+  settings.to_scene = options->to_scene;
   int status = run_intro(machine, settings);
 
   // A show that ran but lost an output is not a success.

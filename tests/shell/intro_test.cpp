@@ -309,6 +309,16 @@ TEST_F(IntroTest, FromSceneKeepsTheOutputsQuietUntilThatScene) {
                                            "stop"}));
 }
 
+TEST_F(IntroTest, ToSceneEndsTheShowAfterThatSceneThroughTheFullShutdown) {
+  settings.from_scene = 2;
+  settings.to_scene = 2;
+  backend.answer_key_waits_with(digit_key('1'));
+  Machine& m = make_machine();
+  EXPECT_EQ(run_intro(m, settings), kExitShowEnded);
+  EXPECT_EQ(log, (std::vector<std::string>{"load " + std::to_string(observations.module.size()), "tables", "quiet",
+                                           "start", "scene 1", "heard", "scene 2", "stop"}));
+}
+
 struct FailureCase {
   const char* name;
   void (*configure)(MachineConfig&);

@@ -17,7 +17,7 @@ namespace {
 TEST(Options, GoodCommandLines) {
   std::string error;
   auto o = parse_options({"--headless", "--choice", "esc", "--screenshot", "title=t.png", "--screenshot",
-                          "1986=a.png", "--frame-log", "f.csv", "--from-scene", "6", "--scale", "3",
+                          "1986=a.png", "--frame-log", "f.csv", "--from-scene", "6", "--to-scene", "7", "--scale", "3",
                           "--render-size", "1920x1080"},
                          error);
   ASSERT_TRUE(o) << error;
@@ -29,6 +29,7 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(o->screenshots[1].path, "a.png");
   EXPECT_EQ(o->frame_log, "f.csv");
   EXPECT_EQ(o->from_scene, 6);
+  EXPECT_EQ(o->to_scene, 7);
   EXPECT_EQ(o->scale, 3);
   EXPECT_EQ(o->render_width, 1920);
   EXPECT_EQ(o->render_height, 1080);
@@ -47,6 +48,8 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--screenshot", "-5=a.png"}, "is neither a frame clock"},
       {{"--from-scene", "12"}, "--from-scene takes a scene number 1..11"},
       {{"--from-scene", "3x"}, "--from-scene takes"},
+      {{"--to-scene", "0"}, "--to-scene takes a scene number 1..11"},
+      {{"--from-scene", "5", "--to-scene", "4"}, "--to-scene 4 comes before --from-scene 5"},
       {{"--scale", "0"}, "--scale takes 1..16"},
       {{"--render-size", "1441x1080"}, "--render-size takes even"},
       {{"--render-size", "1440"}, "--render-size takes even"},
