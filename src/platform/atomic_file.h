@@ -23,7 +23,11 @@ class AtomicFile {
 };
 
 // Whether a file could be created at `path` (its folder exists and is
-// writable), checked before a long run so it does not fail at the end.
+// writable, and the name is not a folder), checked before a long run so it does not fail at the end.
 bool can_create(const std::string& path, std::string& error);
+
+// Whether two names reach the same file (`a.wav` and `./a.wav`, or a link
+// and its target), whether or not it exists yet.
+bool same_file_name(const std::string& a, const std::string& b);
 
 }  // namespace orb

@@ -13,7 +13,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 extern "C" void on_interrupt(int) { g_interrupted.store(true); }
 
 struct sigaction g_old_int, g_old_term;
-int g_guards = 0;
+std::atomic<int> g_guards{0};
 
 }  // namespace
 
@@ -34,6 +34,6 @@ InterruptGuard::~InterruptGuard() {
   sigaction(SIGTERM, &g_old_term, nullptr);
 }
 
-bool InterruptGuard::interrupted() { return g_interrupted.load(); }
+bool InterruptGuard::interrupted() { return g_guards.load() > 0 && g_interrupted.load(); }
 
 }  // namespace orb

@@ -12,7 +12,8 @@ class InterruptGuard {
   InterruptGuard(const InterruptGuard&) = delete;
   InterruptGuard& operator=(const InterruptGuard&) = delete;
 
-  // Since the guard was made (safe from any thread).
+  // A signal came since the first guard was made, and a guard still
+  // lives (safe from any thread).
   static bool interrupted();
 };
 

@@ -1,5 +1,9 @@
 #include "platform/live_backend.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 namespace orb {
 
 namespace {
@@ -8,13 +12,31 @@ namespace {
 // handler cannot wake a condition variable).
 constexpr auto kSignalPoll = std::chrono::milliseconds(20);
 
+// The Wayland socket is WAYLAND_DISPLAY (by default wayland-0) in
+// XDG_RUNTIME_DIR, unless WAYLAND_DISPLAY is a path of its own.
+bool no_wayland_socket() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (display && display[0] == '/') return false;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return !runtime || !runtime[0];
+}
+
 }  // namespace
 
 LiveBackend::~LiveBackend() { window_.reset(); }
 
 bool LiveBackend::open_window(const WindowSettings& settings, std::string& error) {
+  // With no Wayland socket to reach, SDL's Wayland driver would still try,
+  // and the Wayland library prints its complaint on stderr; X11 and the
+  // console's KMS/DRM are then the only drivers that can show a window.
+  const bool wayland_unreachable = no_wayland_socket();
+  if (wayland_unreachable && !std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
   auto window = std::make_unique<LiveWindow>(*this);
-  if (!window->open(settings, error)) return false;
+  if (!window->open(settings, error)) {
+    if (wayland_unreachable && !std::getenv("DISPLAY")) error = "no display to open a window on";
+    return false;
+  }
   window_ = std::move(window);
   return true;
 }

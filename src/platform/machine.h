@@ -41,6 +41,10 @@ struct MachineConfig {
   std::uint16_t free_paragraphs = 0x9000;  // 576 KiB of 640 KiB
   // Echo print-string text to standard output (as UTF-8).
   bool echo_print_to_stdout = true;
+  // Offline only: emulated time each drawn frame costs, charged when the
+  // program starts to wait for the vertical retrace (drawing is otherwise
+  // free). Tests use it to play a machine too slow to keep up.
+  timing::Nanos frame_cost = 0;
 };
 
 class Machine {

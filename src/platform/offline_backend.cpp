@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/interrupt.h"
+
 namespace orb {
+
+bool OfflineBackend::quit_requested() const { return InterruptGuard::interrupted(); }
 
 void OfflineBackend::press_at(timing::Nanos t, HostKey key) {
   auto later = [](const auto& a, const auto& b) { return a.first < b.first; };

@@ -1,6 +1,8 @@
 #pragma once
 // The offline back end: no window and no audio device. Emulated time moves
-// only when the program waits, so every run gives the same pictures.
+// only when the program waits, so every run gives the same pictures. While
+// an InterruptGuard lives, Ctrl+C or SIGTERM ends the show as the window's
+// close button does live.
 #include <deque>
 #include <optional>
 #include <utility>
@@ -12,6 +14,8 @@ namespace orb {
 class OfflineBackend : public Backend {
  public:
   bool realtime() const override { return false; }
+  // Ctrl+C and SIGTERM, while the program guards against them.
+  bool quit_requested() const override;
 
   // A key event at a fixed emulated time.
   void press_at(timing::Nanos t, HostKey key);

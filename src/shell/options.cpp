@@ -1,6 +1,7 @@
 #include "shell/options.h"
 
 #include <charconv>
+#include <set>
 
 namespace orb {
 
@@ -48,11 +49,19 @@ bool parse_int(const std::string& s, long lo, long hi, long& out) {
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  std::set<std::string> given;  // options that take one value, seen so far
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
+      // The next option is not a value: `--wav --headless` forgot the file.
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
         error = a + " needs a value";
+        return false;
+      }
+      // A second value would silently win over the first; --screenshot is
+      // the one option meant to repeat.
+      if (a != "--screenshot" && !given.insert(a).second) {
+        error = a + " is given twice";
         return false;
       }
       out = args[++i];
@@ -138,6 +147,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.scale = int(n);
+    } else if (a == "--test-frame-cost-us") {
+      // Not in the usage text: it exists to test the show on a slow machine.
+      if (!value(v)) return std::nullopt;
+      if (!parse_int(v, 0, 1'000'000, n)) {
+        error = "--test-frame-cost-us takes 0..1000000 microseconds, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.test_frame_cost_us = int(n);
     } else {
       error = "unknown option '" + a + "' (see orb --help)";
       return std::nullopt;
@@ -146,6 +163,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
   if (o.to_scene < o.from_scene) {
     error = "--to-scene " + std::to_string(o.to_scene) + " comes before --from-scene " +
             std::to_string(o.from_scene);
+    return std::nullopt;
+  }
+  if (o.test_frame_cost_us > 0 && !o.headless && !o.render) {
+    error = "--test-frame-cost-us needs --headless or --render";
     return std::nullopt;
   }
   return o;

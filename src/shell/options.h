@@ -28,6 +28,9 @@ struct Options {
   bool fullscreen = false;
   int scale = 0;            // 0: fit the desktop
   bool full_stereo = false; // hard-panned channels as stored
+  // Offline only, for tests: every drawn frame costs this much emulated
+  // time, as on a machine too slow to draw a frame a refresh.
+  int test_frame_cost_us = 0;
 };
 
 // Parses argv; on a bad option returns nothing and sets `error` to a

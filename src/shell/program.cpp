@@ -7,6 +7,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/capture_outputs.h"
+#include "platform/interrupt.h"
 #include "platform/live_backend.h"
 #include "platform/machine.h"
 #include "platform/music_devices.h"
@@ -36,19 +37,17 @@ HostKey key_for_choice(const std::string& choice) {
 
 // The back end: the window live; offline for --headless and --render. A
 // live run without a window has a machine that says it has no VGA, as a PC
-// without one would, and the program answers as it does there.
-std::unique_ptr<Backend> make_backend(const Options& options, bool live, MachineConfig& config) {
+// without one would, and the program answers as it does there; `no_window`
+// says why.
+std::unique_ptr<Backend> make_backend(const Options& options, bool live, MachineConfig& config,
+                                      std::string& no_window) {
   if (live) {
     auto window_backend = std::make_unique<LiveBackend>();
     if (options.choice) window_backend->answer_first_key_wait_with(key_for_choice(*options.choice));
     WindowSettings window;
     window.fullscreen = options.fullscreen;
     window.scale = options.scale;
-    std::string error;
-    if (!window_backend->open_window(window, error)) {
-      std::fprintf(stderr, "orb: no window can open (%s)\n", error.c_str());
-      config.active_display_code = 0;
-    }
+    if (!window_backend->open_window(window, no_window)) config.active_display_code = 0;
     return window_backend;
   }
   std::unique_ptr<OfflineBackend> offline;
@@ -58,13 +57,35 @@ std::unique_ptr<Backend> make_backend(const Options& options, bool live, Machine
   return offline;
 }
 
+struct NamedOutput {
+  std::string option, path;
+};
+
+std::vector<NamedOutput> output_files(const Options& options) {
+  std::vector<NamedOutput> outputs;
+  for (const ScreenshotRequest& r : options.screenshots) outputs.push_back({"--screenshot", r.path});
+  if (options.frame_log) outputs.push_back({"--frame-log", *options.frame_log});
+  if (options.wav) outputs.push_back({"--wav", *options.wav});
+  if (options.render) outputs.push_back({"--render", *options.render});
+  return outputs;
+}
+
 // Output files are checked before the run, so a long run does not fail at
-// its end.
+// its end, and two outputs never write over each other.
 bool check_output_files(const Options& options, const VideoSettings& video, std::string& error) {
-  for (const ScreenshotRequest& r : options.screenshots)
-    if (!can_create(r.path, error)) return false;
-  if (options.wav && !can_create(*options.wav, error)) return false;
-  return !options.render || check_video_target(*options.render, video, error);
+  const std::vector<NamedOutput> outputs = output_files(options);
+  for (const NamedOutput& o : outputs)
+    if (o.option != "--render" && !can_create(o.path, error)) return false;
+  if (options.render && !check_video_target(*options.render, video, error)) return false;
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    for (std::size_t j = i + 1; j < outputs.size(); ++j)
+      if (same_file_name(outputs[i].path, outputs[j].path)) {
+        error = outputs[i].option == outputs[j].option
+                    ? outputs[i].option + " names " + outputs[j].path + " twice"
+                    : outputs[i].option + " and " + outputs[j].option + " both name " + outputs[j].path;
+        return false;
+      }
+  return true;
 }
 
 void report(const std::string& problem, bool& problems) {
@@ -75,6 +96,9 @@ void report(const std::string& problem, bool& problems) {
 }  // namespace
 
 int run_program(int argc, char** argv) {
+  // From here Ctrl+C and SIGTERM end the show through its shutdown, so the
+  // outputs are complete files of what was shown, or none at all.
+  InterruptGuard interrupt;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = parse_options(args, error);
@@ -99,7 +123,9 @@ int run_program(int argc, char** argv) {
     if (!wav->open(error)) return fail(error);
   }
   MachineConfig machine_config;
-  std::unique_ptr<Backend> backend = make_backend(*options, live, machine_config);
+  machine_config.frame_cost = timing::Nanos(options->test_frame_cost_us) * 1000;
+  std::string no_window;
+  std::unique_ptr<Backend> backend = make_backend(*options, live, machine_config, no_window);
   std::unique_ptr<VideoRender> video;
   if (options->render) {
     video = std::make_unique<VideoRender>(*options->render, video_settings);
@@ -137,14 +163,25 @@ int run_program(int argc, char** argv) {
   settings.from_scene = options->from_scene;
   settings.to_scene = options->to_scene;
   int status = run_intro(machine, settings);
+  if (!no_window.empty())
+    std::fprintf(stderr,
+                 "orb: no window can open (%s); --render FILE captures the show to a video, "
+                 "--headless runs it without a display\n",
+                 no_window.c_str());
 
-  // A show that ran but lost an output is not a success.
+  // A show that ran but lost an output is not a success; one the user ended
+  // early keeps what it showed, and an unfinished video is no loss.
+  const bool left_early = backend->quit_requested();
   bool problems = false;
-  if (video && !video->finish(error)) report(error, problems);
+  if (video && !video->finish(error)) {
+    if (left_early) std::fprintf(stderr, "orb: %s\n", error.c_str());
+    else report(error, problems);
+  }
   if (wav && !wav->commit(error)) report(error, problems);
   if (!frame_log.close(error)) report(error, problems);
   for (const std::string& p : screenshots.problems()) report(p, problems);
-  for (const std::string& p : screenshots.unmet()) report("no screenshot " + p, problems);
+  if (!left_early)
+    for (const std::string& p : screenshots.unmet()) report("no screenshot " + p, problems);
   if (status == 0 && problems) status = 1;
   return status;
 }
