@@ -84,10 +84,13 @@ void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
   if (on == fast_forward_) return;
   if (!on) offset_ = now - wall();
   fast_forward_ = on;
+  // Nothing of the run-up is seen: the last picture before it (the title
+  // page) would otherwise stand until the chosen scene begins.
+  if (on && window_) window_->show_nothing();
 }
 
-void LiveBackend::refresh_finished(const RefreshInfo&, const Picture* picture) {
-  if (window_ && picture) window_->show(*picture);
+void LiveBackend::refresh_finished(const RefreshInfo& info, const Picture* picture) {
+  if (window_ && picture) window_->show(*picture, info);
 }
 
 void LiveBackend::key_wait_started(const Picture&) {

@@ -184,15 +184,26 @@ void LiveWindow::wake() {
   if (SDL_PushEvent(&event) != 1) wake_pending_ = false;
 }
 
-void LiveWindow::show(const Picture& picture) {
+void LiveWindow::show(const Picture& picture, const RefreshInfo& info) {
   {
     std::lock_guard lock(picture_mutex_);
+    pending_info_ = info;
     pending_.width = picture.width;
     pending_.height = picture.height;
     pending_.pixels.assign(picture.pixels.begin(), picture.pixels.end());
     pending_.border = picture.border;
     pending_.shift_right = picture.shift_right;
     pending_.pixels_per_clock = picture.pixels_per_clock;
+    pending_fresh_ = true;
+  }
+  wake();
+}
+
+void LiveWindow::show_nothing() {
+  {
+    std::lock_guard lock(picture_mutex_);
+    pending_ = Picture{};
+    pending_info_ = RefreshInfo{};
     pending_fresh_ = true;
   }
   wake();
@@ -214,6 +225,7 @@ bool LiveWindow::take_picture() {
                     pending_.border == shown_.border && pending_.shift_right == shown_.shift_right &&
                     pending_.pixels == shown_.pixels;
   std::swap(shown_, pending_);
+  shown_info_ = pending_info_;
   return !same;
 }
 
@@ -247,9 +259,13 @@ void LiveWindow::handle(const SDL_Event& event) {
 void LiveWindow::handle_key(const SDL_KeyboardEvent& key) {
   const SDL_Scancode sc = key.keysym.scancode;
   const bool down = key.state == SDL_PRESSED;
-  // The window's own keys never reach the show: F11, and Enter with Alt.
+  // The window's own keys never reach the show: F11, F12, and Enter with Alt.
   if (sc == SDL_SCANCODE_F11) {
     if (down && !key.repeat) toggle_fullscreen();
+    return;
+  }
+  if (sc == SDL_SCANCODE_F12) {
+    if (down && !key.repeat) save_screenshot();
     return;
   }
   const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
@@ -283,6 +299,11 @@ void LiveWindow::toggle_fullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   redraw_ = true;
+}
+
+void LiveWindow::save_screenshot() {
+  if (shown_.width <= 0 || shown_.height <= 0) return;  // a black window: nothing to keep
+  screenshots_.save(shown_, shown_info_.show_clock_running, shown_info_.frame_clock);
 }
 
 void LiveWindow::draw() {

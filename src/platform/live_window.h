@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/picture.h"
 #include "platform/presentation.h"
+#include "platform/window_screenshot.h"
 
 namespace orb {
 
@@ -47,7 +48,10 @@ class LiveWindow {
   bool open(const WindowSettings& settings, std::string& error);
   // From the show's thread: the newest finished refresh. Replaces one that
   // was not shown yet.
-  void show(const Picture& picture);
+  void show(const Picture& picture, const RefreshInfo& info);
+  // From the show's thread: a black window (while the show runs ahead
+  // unseen to a later scene).
+  void show_nothing();
 
  private:
   void run(WindowSettings settings);
@@ -59,6 +63,7 @@ class LiveWindow {
   void handle_key(const SDL_KeyboardEvent& key);
   void close();
   void toggle_fullscreen();
+  void save_screenshot();
   void keep_aspect(int width, int height);
   bool take_picture();
   void draw();
@@ -74,6 +79,7 @@ class LiveWindow {
   // Handed over from the show's thread.
   std::mutex picture_mutex_;
   Picture pending_;
+  RefreshInfo pending_info_;
   bool pending_fresh_ = false;
 
   // The window thread's own.
@@ -91,8 +97,10 @@ class LiveWindow {
   int framed_w_ = 0, framed_h_ = 0;
   RgbImage framed_image_;  // the size last kept, to see which side the user moved
   Picture shown_;
+  RefreshInfo shown_info_;  // names the screenshot of what is shown
   bool redraw_ = true;
   SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter
+  ScreenshotSaver screenshots_;
 };
 
 }  // namespace orb

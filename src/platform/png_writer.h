@@ -2,11 +2,14 @@
 #include <string>
 
 #include "platform/picture.h"
+#include "platform/presentation.h"
 
 namespace orb {
 
-// Writes the native picture as an 8-bit RGB PNG. The file appears whole or
-// not at all (written beside it, then renamed); on failure `error` says why.
+// Writes the picture as an 8-bit RGB PNG: the native picture, or one as
+// the monitor shows it. The file appears whole or not at all (written
+// beside it, then renamed); on failure `error` says why.
 bool write_png(const std::string& path, const Picture& picture, std::string& error);
+bool write_png(const std::string& path, const RgbImage& image, std::string& error);
 
 }  // namespace orb

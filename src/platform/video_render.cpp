@@ -1,5 +1,6 @@
 #include "platform/video_render.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,20 +16,16 @@ namespace orb {
 
 namespace {
 
-// The show's length in frame-clock ticks, for the progress figure: scenes
-// 1 to 9 end at 9,947, the end text takes about 86 s and the final scene
-// about 10 s.
-constexpr std::uint32_t kShowTicks = 16'700;
-
 struct Container {
   const char* extension;
   const char* ffmpeg_format;
+  bool lossless;    // FFV1 and FLAC rather than H.264 and AAC
   bool mov_family;  // wants the index at the front for streaming
 };
 constexpr Container kContainers[] = {
-    {".mp4", "mp4", true},
-    {".mov", "mov", true},
-    {".mkv", "matroska", false},
+    {".mp4", "mp4", false, true},
+    {".mov", "mov", false, true},
+    {".mkv", "matroska", true, false},
 };
 
 const Container* container_for(const std::string& path) {
@@ -46,6 +43,24 @@ const Container* container_for(const std::string& path) {
 // takes any name as it is.
 std::string ffmpeg_file(const std::string& path) { return "file:" + path; }
 
+// How the pictures are encoded. H.264 wants the studio-range BT.709 colour
+// players expect; FFV1 keeps the RGB pictures exactly (bgr0 is RGB with a
+// padding byte, which it stores losslessly), every picture a key frame so
+// an editor can cut anywhere.
+std::vector<std::string> video_codec(const Container& c) {
+  if (c.lossless)
+    return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1",
+            "-pix_fmt", "bgr0"};
+  return {"-vf", "scale=out_color_matrix=bt709:out_range=tv",
+          "-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
+          "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
+}
+
+std::vector<std::string> audio_codec(const Container& c) {
+  if (c.lossless) return {"-c:a", "flac"};
+  return {"-c:a", "aac", "-b:a", "256k"};
+}
+
 }  // namespace
 
 bool check_video_target(const std::string& path, const VideoSettings& s, std::string& error) {
@@ -59,6 +74,11 @@ bool check_video_target(const std::string& path, const VideoSettings& s, std::st
     return false;
   }
   if (!can_create(path, error)) return false;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = "cannot write " + path + ": it is a folder";
+    return false;
+  }
   if (!program_on_path("ffmpeg")) {
     error = "--render needs ffmpeg, which is not installed (Debian: apt-get install ffmpeg)";
     return false;
@@ -147,20 +167,21 @@ bool VideoRender::start(std::string& error) {
   old_sigpipe_ = std::signal(SIGPIPE, SIG_IGN);
   started_ = true;
   const std::string size = std::to_string(settings_.width) + "x" + std::to_string(settings_.height);
-  const std::vector<std::string> args = {
+  const Container& container = *container_for(path_);
+  std::vector<std::string> args = {
       "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
       "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", kVideoFrameRate,
-      "-i", "pipe:0",
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv",
-      "-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
-      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-      "-f", "matroska", "-y", ffmpeg_file(video_part_)};
+      "-i", "pipe:0"};
+  for (std::string& a : video_codec(container)) args.push_back(std::move(a));
+  args.insert(args.end(), {"-f", "matroska", "-y", ffmpeg_file(video_part_)});
   std::string why;
   if (!encoder_.start(args, true, log_path_, why)) return fail(error, why);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned workers = std::clamp(cores / 2, 1u, 6u);
   for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
-  progress_on_tty_ = isatty(STDERR_FILENO);
+  progress_ = std::make_unique<RenderProgress>(path_, settings_.scenes, isatty(STDERR_FILENO) == 1,
+                                               stderr);
+  started_at_ = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -174,7 +195,8 @@ void VideoRender::refresh_finished(const RefreshInfo& info, const Picture* pictu
     jobs_.push_back(Job{frames_submitted_++, *picture});
   }
   changed_.notify_all();
-  show_progress(info);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started_at_;
+  progress_->update(info, elapsed.count());
 }
 
 void VideoRender::work() {
@@ -224,23 +246,16 @@ void VideoRender::stop_workers() {
   workers_.clear();
 }
 
-void VideoRender::show_progress(const RefreshInfo& info) {
-  const std::uint32_t clock = info.show_clock_running ? info.frame_clock : 0;
-  const int percent = int(std::min<std::uint64_t>(99, std::uint64_t(clock) * 100 / kShowTicks));
-  if (percent == shown_percent_) return;
-  if (!progress_on_tty_ && percent % 10 != 0 && shown_percent_ >= 0) return;
-  shown_percent_ = percent;
-  if (progress_on_tty_) std::fprintf(stderr, "\rorb: rendering %s: %d%%", path_.c_str(), percent);
-  else std::fprintf(stderr, "orb: rendering %s: %d%%\n", path_.c_str(), percent);
-}
-
 bool VideoRender::finish(std::string& error) {
   if (!started_ || finished_) return fail(error, "the render did not start");
   stop_workers();
   encoder_.close_stdin();
   const bool encoded = encoder_.wait();
-  if (progress_on_tty_) std::fputc('\n', stderr);
-  if (InterruptGuard::interrupted()) return fail(error, "interrupted");
+  progress_->end();
+  if (InterruptGuard::interrupted()) {
+    interrupted_ = true;
+    return fail(error, "interrupted, nothing written");
+  }
   if (encoded && !write_failed_)
     std::fprintf(stderr, "orb: rendering %s: 100%%, pictures done\n", path_.c_str());
   if (write_failed_ || !encoded) return fail(error, "ffmpeg failed: " + last_line_of(log_path_));
@@ -260,12 +275,18 @@ bool VideoRender::finish(std::string& error) {
       "-i", ffmpeg_file(video_part_),
       "-f", "s16le", "-ar", std::to_string(kSampleRate), "-ac", std::to_string(kChannels),
       "-i", ffmpeg_file(sound_part_),
-      "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "256k"};
+      "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"};
+  for (std::string& a : audio_codec(*container)) args.push_back(std::move(a));
   if (container->mov_family) args.insert(args.end(), {"-movflags", "+faststart"});
   args.insert(args.end(), {"-f", container->ffmpeg_format, "-y", ffmpeg_file(output_part_)});
   ChildProcess muxer;
   if (!muxer.start(args, false, log_path_, why)) return fail(error, why);
-  if (!muxer.wait()) return fail(error, "ffmpeg could not add the sound: " + last_line_of(log_path_));
+  const bool muxed = muxer.wait();
+  if (InterruptGuard::interrupted()) {
+    interrupted_ = true;
+    return fail(error, "interrupted, nothing written");
+  }
+  if (!muxed) return fail(error, "ffmpeg could not add the sound: " + last_line_of(log_path_));
   if (std::rename(output_part_.c_str(), path_.c_str()) != 0)
     return fail(error, std::string("cannot write ") + path_ + ": " + std::strerror(errno));
   finished_ = true;

@@ -11,9 +11,12 @@
 // sound(), kept as raw PCM in a temporary file; once the show has ended a
 // second ffmpeg puts video and sound together. Two steps rather than one
 // ffmpeg reading two live streams, which could wait on each other forever.
+// Codecs: H.264 and AAC in .mp4 and .mov, for playing and sharing; FFV1
+// (the RGB pictures exactly) and FLAC in .mkv, for keeping or editing.
 //
 // The output appears under its name only when complete; a failed or
 // interrupted render leaves nothing behind.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -29,12 +32,16 @@
 #include "platform/interrupt.h"
 #include "platform/offline_backend.h"
 #include "platform/pcm_sink.h"
+#include "platform/render_progress.h"
 
 namespace orb {
 
 struct VideoSettings {
   int width = 1440;  // even numbers, for the encoder's 4:2:0 colour
   int height = 1080;
+  // The scenes the render covers, for its percentage and time left; with
+  // none it counts pictures only.
+  std::vector<ScheduledScene> scenes;
 };
 
 // The frame rate as ffmpeg takes it: 25,175,000 / 359,200 reduced.
@@ -44,7 +51,7 @@ inline constexpr std::int64_t kFrameRateDenominator = 1'796;
 
 // Checks, before a long run, what could make the render fail at its end:
 // a container we know from the file name (.mp4, .mkv, .mov), a folder we
-// may write in, ffmpeg on PATH, a usable size.
+// may write in, a name that is not a folder, ffmpeg on PATH, a usable size.
 bool check_video_target(const std::string& path, const VideoSettings& settings,
                         std::string& error);
 
@@ -75,6 +82,9 @@ class VideoRender final : public RefreshObserver {
 
   // After the show: ends the video, adds the sound, puts the file in place.
   bool finish(std::string& error);
+  // Whether finish() failed because the user interrupted the render (Ctrl+C,
+  // SIGTERM) rather than because something went wrong.
+  bool interrupted() const { return interrupted_; }
 
   std::int64_t frames() const { return frames_submitted_; }
 
@@ -86,7 +96,6 @@ class VideoRender final : public RefreshObserver {
   };
   void work();
   void stop_workers();
-  void show_progress(const RefreshInfo& info);
   void remove_temporaries();
   bool fail(std::string& error, const std::string& why);
 
@@ -95,7 +104,7 @@ class VideoRender final : public RefreshObserver {
   std::string video_part_, sound_part_, output_part_, log_path_;
   ChildProcess encoder_;
   std::unique_ptr<SoundFile> sound_;
-  bool started_ = false, finished_ = false;
+  bool started_ = false, finished_ = false, interrupted_ = false;
   void (*old_sigpipe_)(int) = nullptr;
 
   // Pictures on their way to the encoder, presented out of order, written
@@ -107,8 +116,8 @@ class VideoRender final : public RefreshObserver {
   bool closing_ = false, write_failed_ = false;
   std::vector<std::thread> workers_;
 
-  int shown_percent_ = -1;
-  bool progress_on_tty_ = false;
+  std::unique_ptr<RenderProgress> progress_;
+  std::chrono::steady_clock::time_point started_at_;
 };
 
 }  // namespace orb

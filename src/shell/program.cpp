@@ -17,6 +17,7 @@
 #include "platform/wav_sink.h"
 #include "shell/intro.h"
 #include "shell/options.h"
+#include "shell/scene_schedule.h"
 
 namespace orb {
 
@@ -112,7 +113,8 @@ int run_program(int argc, char** argv) {
     return 0;
   }
   const bool live = !options->headless && !options->render;
-  const VideoSettings video_settings{options->render_width, options->render_height};
+  const VideoSettings video_settings{options->render_width, options->render_height,
+                                     scene_schedule(options->from_scene, options->to_scene)};
   if (!check_output_files(*options, video_settings, error)) return fail(error);
 
   // The WAV and the video outlive the machine, whose sound device writes to

@@ -59,7 +59,7 @@ TEST(VideoRender, RejectsWhatCouldOnlyFailAtTheEnd) {
   EXPECT_NE(error.find(".mp4"), std::string::npos);
   EXPECT_FALSE(check_video_target("/tmp/show", {}, error));
   EXPECT_FALSE(check_video_target("/no/such/folder/show.mp4", {}, error));
-  EXPECT_FALSE(check_video_target("/tmp/show.mp4", VideoSettings{641, 480}, error));
+  EXPECT_FALSE(check_video_target("/tmp/show.mp4", VideoSettings{641, 480, {}}, error));
   EXPECT_TRUE(check_video_target("/tmp/SHOW.MKV", {}, error)) << error;
 }
 
@@ -69,7 +69,7 @@ TEST(VideoRender, WritesPicturesAtTheRefreshRateWithTheSound) {
   const std::string path = dir + "/-a render.mp4";  // a name ffmpeg must not take as an option
   std::string error;
   {
-    VideoRender render(path, VideoSettings{320, 240});
+    VideoRender render(path, VideoSettings{320, 240, {}});
     ASSERT_TRUE(render.start(error)) << error;
     // Half a second of a tone on the time line, then nothing: the track is
     // filled with silence to the pictures' length.
@@ -105,7 +105,7 @@ TEST(VideoRender, AnUnfinishedRenderLeavesNothing) {
   const std::string dir = temp_dir();
   std::string error;
   {
-    VideoRender render(dir + "/cut.mkv", VideoSettings{320, 240});
+    VideoRender render(dir + "/cut.mkv", VideoSettings{320, 240, {}});
     ASSERT_TRUE(render.start(error)) << error;
     const Picture p = test_card(0);
     render.refresh_finished(RefreshInfo{}, &p);
