@@ -58,18 +58,26 @@ bool FrameLogOutput::open(const std::string& path, std::string& error) {
     return false;
   }
   std::fputs("refresh,time_us,frame_clock,scene,start_address,width,height,hash\n", file_->stream());
+  hasher_ = std::make_unique<PictureHasher>(workers_, [this](const PictureHasher::Result& r) { write_line(r); });
   return true;
 }
 
 void FrameLogOutput::refresh_finished(const RefreshInfo& info, const Picture* picture) {
   if (!file_ || !picture) return;
+  hasher_->add(info, *picture);
+}
+
+void FrameLogOutput::write_line(const PictureHasher::Result& r) {
+  const RefreshInfo& info = r.info;
   std::fprintf(file_->stream(), "%" PRId64 ",%" PRId64 ",%" PRIu32 ",%d,%u,%d,%d,%016" PRIx64 "\n", info.number,
-               info.time / 1000, info.frame_clock, info.scene, unsigned(info.start_address),
-               picture->width, picture->height, picture_hash(*picture));
+               info.time / 1000, info.frame_clock, info.scene, unsigned(info.start_address), r.width, r.height,
+               r.hash);
 }
 
 bool FrameLogOutput::close(std::string& error) {
   if (!file_) return true;
+  hasher_->finish();
+  hasher_.reset();
   bool ok = file_->commit(error);
   file_.reset();
   return ok;

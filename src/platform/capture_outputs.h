@@ -9,6 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/backend.h"
+#include "platform/picture_hasher.h"
 
 namespace orb {
 
@@ -43,9 +44,11 @@ class ScreenshotOutput : public RefreshObserver {
 };
 
 // One CSV line per refresh: refresh, time_us, frame_clock, scene,
-// start_address, width, height, hash.
+// start_address, width, height, hash. The pictures are hashed on worker
+// threads (`workers`, 0 for none), their lines written in refresh order.
 class FrameLogOutput : public RefreshObserver {
  public:
+  explicit FrameLogOutput(int workers = PictureHasher::default_workers()) : workers_(workers) {}
   bool open(const std::string& path, std::string& error);
   bool close(std::string& error);
 
@@ -53,7 +56,11 @@ class FrameLogOutput : public RefreshObserver {
   void refresh_finished(const RefreshInfo& info, const Picture* picture) override;
 
  private:
+  void write_line(const PictureHasher::Result& r);
+
+  int workers_;
   std::unique_ptr<AtomicFile> file_;
+  std::unique_ptr<PictureHasher> hasher_;
 };
 
 }  // namespace orb

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace orb {
 
@@ -48,6 +50,66 @@ int standard_sync_offset(const Vga& v, bool text) {
   return v.crtc(0x01) < 0x30 ? (0x2D + 5) - 0x2B : (0x5F + 5) - 0x54;
 }
 
+// Each bit of a plane byte spread to its own nibble, leftmost pixel (bit 7)
+// in the lowest nibble: OR-ing the four planes' spreads, shifted by their
+// plane number, gives the eight pixels' 4-bit colour numbers at once.
+constexpr std::array<std::uint32_t, 256> kPlaneBitSpread = [] {
+  std::array<std::uint32_t, 256> spread{};
+  for (int b = 0; b < 256; ++b)
+    for (int bit = 0; bit < 8; ++bit)
+      if (b & (0x80 >> bit)) spread[b] |= std::uint32_t(1) << (4 * bit);
+  return spread;
+}();
+
+// The 16-colour modes' colours for two neighbouring pixels at once, indexed
+// by their colour numbers (left pixel in the low nibble), through the
+// attribute palette (with colour plane enable and colour select) and the DAC.
+using PixelPairs = std::array<std::uint64_t, 256>;
+static_assert(std::endian::native == std::endian::little, "a pair's low half is its left pixel");
+
+PixelPairs planar_pixel_pairs(const Vga& v, const Palette32& dac) {
+  std::array<std::uint32_t, 16> colours{};
+  const std::uint8_t plane_enable = v.attr(0x12) & 0x0F;
+  const std::uint8_t colour_select = v.attr(0x14);
+  const bool p54s = v.attr(0x10) & 0x80;
+  for (int c = 0; c < 16; ++c) {
+    std::uint8_t a = v.attr(c & plane_enable);
+    std::uint8_t index = p54s ? std::uint8_t((a & 0x0F) | (colour_select & 0x03) << 4) : (a & 0x3F);
+    colours[c] = dac[std::uint8_t(index | (colour_select & 0x0C) << 4)];
+  }
+  PixelPairs pairs{};
+  for (int i = 0; i < 256; ++i) pairs[i] = std::uint64_t(colours[i >> 4]) << 32 | colours[i & 0x0F];
+  return pairs;
+}
+
+// One memory row of `clocks` character clocks from `counter` on, into `px`.
+void decode_row_256(const Vga& v, const Palette32& dac, std::uint32_t counter, int shift, int clocks,
+                    std::uint32_t* px) {
+  for (int c = 0; c < clocks; ++c, px += 4) {
+    const std::uint32_t quad = v.planes(std::uint16_t((counter + c) << shift));
+    px[0] = dac[quad & 0xFF];
+    px[1] = dac[(quad >> 8) & 0xFF];
+    px[2] = dac[(quad >> 16) & 0xFF];
+    px[3] = dac[quad >> 24];
+  }
+}
+
+void decode_row_planar(const Vga& v, const PixelPairs& pairs, std::uint32_t counter, int shift, int clocks,
+                       std::uint32_t* px) {
+  for (int c = 0; c < clocks; ++c, px += 8) {
+    const std::uint32_t quad = v.planes(std::uint16_t((counter + c) << shift));
+    const std::uint32_t numbers = kPlaneBitSpread[quad & 0xFF] | kPlaneBitSpread[(quad >> 8) & 0xFF] << 1 |
+                                  kPlaneBitSpread[(quad >> 16) & 0xFF] << 2 | kPlaneBitSpread[quad >> 24] << 3;
+    // Pixel pairs are stored in memory order (x, x+1), as two 32-bit pixels.
+    const std::uint64_t p01 = pairs[numbers & 0xFF], p23 = pairs[(numbers >> 8) & 0xFF];
+    const std::uint64_t p45 = pairs[(numbers >> 16) & 0xFF], p67 = pairs[numbers >> 24];
+    std::memcpy(px, &p01, 8);
+    std::memcpy(px + 2, &p23, 8);
+    std::memcpy(px + 4, &p45, 8);
+    std::memcpy(px + 6, &p67, 8);
+  }
+}
+
 void compose_graphics(const Vga& v, const Palette32& dac, Picture& out) {
   const CrtcGeometry g = decode_geometry(v);
   const bool colour256 = v.attr(0x10) & 0x40;
@@ -56,50 +118,37 @@ void compose_graphics(const Vga& v, const Palette32& dac, Picture& out) {
   out.pixels_per_clock = per_clock;
   out.width = g.clocks * per_clock;
   out.height = std::min(g.scan_lines, 480);
-  out.pixels.assign(std::size_t(out.width) * out.height, 0);
+  // Every pixel is written below.
+  out.pixels.resize(std::size_t(out.width) * out.height);
   out.shift_right = (g.sync_offset - standard_sync_offset(v, false)) * per_clock;
 
-  // Attribute palette lookup for the 16-colour modes.
-  std::array<std::uint8_t, 16> attribute_map{};
-  const std::uint8_t plane_enable = v.attr(0x12) & 0x0F;
-  const std::uint8_t colour_select = v.attr(0x14);
-  const bool p54s = v.attr(0x10) & 0x80;
-  for (int c = 0; c < 16; ++c) {
-    std::uint8_t a = v.attr(c & plane_enable);
-    std::uint8_t index = p54s ? std::uint8_t((a & 0x0F) | (colour_select & 0x03) << 4) : (a & 0x3F);
-    attribute_map[c] = std::uint8_t(index | (colour_select & 0x0C) << 4);
-  }
-
+  const PixelPairs pairs = colour256 ? PixelPairs{} : planar_pixel_pairs(v, dac);
   const int panning_raw = v.latched_panning() & 0x0F;
   // 256-colour modes pan in half pixels of the two-dot pixel; the planar
   // modes one pixel per step (values 8..15 are not used by the show).
   const int panning = colour256 ? (panning_raw >> 1) & 3 : (panning_raw & 7);
 
-  // Decode one memory row of pixels, with a few spare for panning.
-  std::vector<std::uint32_t> row(std::size_t(out.width) + 16);
+  // A panned row is decoded with a character clock more and shown from
+  // `pan` pixels in; an unpanned one straight into the picture.
+  std::vector<std::uint32_t> panned_row(std::size_t(out.width) + 16);
+  const std::size_t width = std::size_t(out.width);
   std::uint32_t counter = v.latched_start_address();
   int pan = panning;
   int repeat = 0;
   for (int line = 0; line < out.height; ++line) {
+    std::uint32_t* px = out.pixels.data() + std::size_t(line) * width;
     if (repeat == 0) {
-      const int needed = out.width + pan;
-      const int clocks = (needed + per_clock - 1) / per_clock;
-      int x = 0;
-      for (int c = 0; c < clocks; ++c) {
-        std::uint16_t address = std::uint16_t((counter + c) << g.address_shift);
-        std::uint32_t quad = v.planes(address);
-        if (colour256) {
-          for (int p = 0; p < 4; ++p) row[x++] = dac[(quad >> (8 * p)) & 0xFF];
-        } else {
-          for (int bit = 7; bit >= 0; --bit) {
-            int c4 = ((quad >> bit) & 1) | ((quad >> (8 + bit)) & 1) << 1 |
-                     ((quad >> (16 + bit)) & 1) << 2 | ((quad >> (24 + bit)) & 1) << 3;
-            row[x++] = dac[attribute_map[c4]];
-          }
-        }
-      }
+      const int clocks = (out.width + pan + per_clock - 1) / per_clock;
+      std::uint32_t* target = pan ? panned_row.data() : px;
+      if (colour256)
+        decode_row_256(v, dac, counter, g.address_shift, clocks, target);
+      else
+        decode_row_planar(v, pairs, counter, g.address_shift, clocks, target);
+      if (pan) std::copy_n(panned_row.data() + pan, width, px);
+    } else {
+      // The same memory row again, unchanged panning: the scan line above.
+      std::copy_n(px - width, width, px);
     }
-    std::copy_n(row.begin() + pan, out.width, out.pixels.begin() + std::size_t(line) * out.width);
     if (++repeat == g.line_repeat) {
       repeat = 0;
       counter += g.row_advance;
@@ -120,7 +169,7 @@ void compose_text(const Vga& v, const TextConsole& console, const TextFont& font
   out.pixels_per_clock = char_width;
   out.width = std::min(g.clocks, TextConsole::kColumns) * char_width;
   out.height = std::min(g.scan_lines, TextConsole::kRows * char_height);
-  out.pixels.assign(std::size_t(out.width) * out.height, 0);
+  out.pixels.resize(std::size_t(out.width) * out.height);  // every pixel is written below
   out.shift_right = (g.sync_offset - standard_sync_offset(v, true)) * char_width;
 
   const bool line_graphics = v.attr(0x10) & 0x04;
@@ -130,7 +179,8 @@ void compose_text(const Vga& v, const TextConsole& console, const TextFont& font
   const int cursor_start = v.crtc(0x0A) & 0x1F, cursor_end = v.crtc(0x0B) & 0x1F;
   const bool cursor_disabled = v.crtc(0x0A) & 0x20;
   const int cursor_at = (v.crtc(0x0E) << 8 | v.crtc(0x0F)) - (v.crtc(0x0C) << 8 | v.crtc(0x0D));
-  auto colour = [&](int c) { return dac[v.attr(c & 0x0F) & 0x3F]; };
+  std::array<std::uint32_t, 16> colours{};
+  for (int c = 0; c < 16; ++c) colours[c] = dac[v.attr(c) & 0x3F];
 
   for (int y = 0; y < out.height; ++y) {
     const int row = y / char_height, scan = y % char_height;
@@ -149,11 +199,10 @@ void compose_text(const Vga& v, const TextConsole& console, const TextFont& font
         bits = 0xFF;
       bool ninth = char_width == 9 && line_graphics && cell.character >= 0xC0 &&
                    cell.character <= 0xDF && (bits & 1);
+      const std::uint32_t ink = colours[fg], paper = colours[bg];
       std::uint32_t* px = &out.pixels[std::size_t(y) * out.width + column * char_width];
-      for (int x = 0; x < char_width; ++x) {
-        bool ink = x < 8 ? (bits >> (7 - x)) & 1 : ninth;
-        px[x] = colour(ink ? fg : bg);
-      }
+      for (int x = 0; x < 8; ++x) px[x] = (bits >> (7 - x)) & 1 ? ink : paper;
+      if (char_width == 9) px[8] = ninth ? ink : paper;
     }
   }
 }
