@@ -1,11 +1,19 @@
-// The whole show, end to end, through the program as a user runs it.
+// The whole show, end to end, through the program as a user runs it. Whole
+// runs are long, so each run starts once per test process, in the
+// background, and the tests that need it share it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,16 +24,30 @@ namespace {
 struct Refresh {
   long long number, time_us;
   unsigned frame_clock;
-  int scene, width, height;
+  int scene;
+  unsigned start_address;
+  int width, height;
   std::string hash;
+
+  bool operator==(const Refresh&) const = default;
 };
 
-std::vector<Refresh> run_and_log(const std::string& choice) {
-  const std::string log = ::testing::TempDir() + "orb_whole_" + std::to_string(getpid()) + "_" + choice + ".csv";
-  const std::string command =
-      std::string(ORB_BINARY) + " --headless --choice " + choice + " --frame-log " + log + " >/dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream in(log);
+std::ostream& operator<<(std::ostream& out, const Refresh& r) {
+  return out << "refresh " << r.number << " at " << r.time_us << " us, clock " << r.frame_clock << ", scene "
+             << r.scene << ", start " << r.start_address << ", " << r.width << "x" << r.height << ", " << r.hash;
+}
+
+struct ShowRun {
+  int status = -1;
+  std::vector<Refresh> log;
+  std::vector<std::uint32_t> sound;  // one stereo frame each (both 16-bit samples)
+};
+
+constexpr int kSampleRate = 48'000;
+constexpr std::size_t kWavHeaderBytes = 44;
+
+std::vector<Refresh> read_log(const std::string& path) {
+  std::ifstream in(path);
   std::vector<Refresh> rows;
   std::string line;
   std::getline(in, line);  // header
@@ -33,17 +55,61 @@ std::vector<Refresh> run_and_log(const std::string& choice) {
     std::stringstream s(line);
     Refresh r;
     char comma;
-    unsigned start;
-    s >> r.number >> comma >> r.time_us >> comma >> r.frame_clock >> comma >> r.scene >> comma >> start >>
-        comma >> r.width >> comma >> r.height >> comma >> r.hash;
+    s >> r.number >> comma >> r.time_us >> comma >> r.frame_clock >> comma >> r.scene >> comma >>
+        r.start_address >> comma >> r.width >> comma >> r.height >> comma >> r.hash;
     rows.push_back(r);
   }
-  std::remove(log.c_str());
   return rows;
 }
 
+std::vector<std::uint32_t> read_sound(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::uint32_t> frames;
+  if (bytes.size() < kWavHeaderBytes) return frames;
+  frames.resize((bytes.size() - kWavHeaderBytes) / 4);
+  std::memcpy(frames.data(), bytes.data() + kWavHeaderBytes, frames.size() * 4);
+  return frames;
+}
+
+ShowRun run_headless(const std::string& args, int serial) {
+  const std::string base = ::testing::TempDir() + "orb_whole_" + std::to_string(getpid()) + "_" + std::to_string(serial);
+  const std::string log = base + ".csv", wav = base + ".wav";
+  const std::string command =
+      std::string(ORB_BINARY) + " --headless " + args + " --frame-log " + log + " --wav " + wav + " >/dev/null";
+  ShowRun run;
+  const int rc = std::system(command.c_str());
+  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  run.log = read_log(log);
+  run.sound = read_sound(wav);
+  std::remove(log.c_str());
+  std::remove(wav.c_str());
+  return run;
+}
+
+// A run by its arguments (and a copy number, for the same run twice),
+// started on first request.
+std::shared_future<ShowRun> started(const std::string& args, int copy = 0) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, int>, std::shared_future<ShowRun>> runs;
+  std::lock_guard lock(mutex);
+  auto& run = runs[{args, copy}];
+  if (!run.valid()) run = std::async(std::launch::async, run_headless, args, int(runs.size())).share();
+  return run;
+}
+
+const ShowRun& finished(const std::shared_future<ShowRun>& run, const std::string& what) {
+  const ShowRun& r = run.get();
+  EXPECT_EQ(r.status, 0) << what;
+  EXPECT_FALSE(r.log.empty()) << what;
+  return r;
+}
+
 TEST(WholeShow, ScenesFollowEachOtherAtTheirEndTimesAndMusicDoesNotChangeThePictures) {
-  const std::vector<Refresh> silent = run_and_log("0");
+  auto silent_run = started("--choice 0");
+  auto music_run = started("--choice 1");
+  auto music_again_run = started("--choice 1", 1);
+  const std::vector<Refresh>& silent = finished(silent_run, "choice 0").log;
   ASSERT_FALSE(silent.empty());
 
   // Each scene in order; scenes 1..9 hand over at their end times.
@@ -70,11 +136,84 @@ TEST(WholeShow, ScenesFollowEachOtherAtTheirEndTimesAndMusicDoesNotChangeThePict
   EXPECT_EQ(silent.back().scene, 11);
 
   // The show has the same timing, and so the same pictures, with music.
-  const std::vector<Refresh> with_music = run_and_log("1");
+  const std::vector<Refresh>& with_music = finished(music_run, "choice 1").log;
   ASSERT_EQ(with_music.size(), silent.size());
   for (std::size_t i = 0; i < silent.size(); ++i) {
     ASSERT_EQ(with_music[i].hash, silent[i].hash) << "refresh " << i;
     ASSERT_EQ(with_music[i].frame_clock, silent[i].frame_clock) << "refresh " << i;
+  }
+
+  // And a second run with the same choice is the same run: every refresh
+  // and every sample.
+  const ShowRun& again = finished(music_again_run, "choice 1, again");
+  const ShowRun& first = music_run.get();
+  ASSERT_EQ(again.log.size(), first.log.size());
+  for (std::size_t i = 0; i < first.log.size(); ++i) ASSERT_EQ(again.log[i], first.log[i]);
+  EXPECT_GT(first.sound.size(), std::size_t(200) * kSampleRate) << "the show's sound, over three minutes";
+  EXPECT_TRUE(again.sound == first.sound) << "the WAV files differ";
+}
+
+// The refreshes of a whole run that a run from scene `from` to scene `to`
+// shows: the title page, then the scenes from `from` on.
+std::vector<Refresh> shown_from(const std::vector<Refresh>& whole, int from, int to) {
+  std::vector<Refresh> rows;
+  std::copy_if(whole.begin(), whole.end(), std::back_inserter(rows),
+               [&](const Refresh& r) { return r.scene == 0 || (r.scene >= from && r.scene <= to); });
+  return rows;
+}
+
+std::int64_t frames_at_us(long long us) { return us * kSampleRate / 1'000'000; }
+
+// The sound of a run that jumped to a scene is the whole run's sound up to
+// the moment the show's timer started (the title page), then the whole
+// run's sound from the moment the scene began, sample for sample. Scenes
+// begin right after a retrace: the one at the end of the previous scene's
+// last refresh.
+void expect_sound_spliced(const std::vector<std::uint32_t>& whole, const std::vector<std::uint32_t>& jumped,
+                          long long show_start_us, long long jump_us, const std::string& what) {
+  const auto quiet_from = std::size_t(frames_at_us(show_start_us));
+  ASSERT_LE(quiet_from, jumped.size()) << what;
+  ASSERT_TRUE(std::equal(jumped.begin(), jumped.begin() + std::ptrdiff_t(quiet_from), whole.begin()))
+      << what << ": the title page sounds different";
+  const std::vector<std::uint32_t> rest(jumped.begin() + std::ptrdiff_t(quiet_from), jumped.end());
+  constexpr std::int64_t kSetUpSlack = kSampleRate / 1000;  // the status reads before the jump
+  const std::int64_t jump = frames_at_us(jump_us);
+  for (std::int64_t at = jump; at <= jump + kSetUpSlack; ++at)
+    if (at + std::int64_t(rest.size()) <= std::int64_t(whole.size()) &&
+        std::equal(rest.begin(), rest.end(), whole.begin() + at))
+      return;
+  ADD_FAILURE() << what << ": its sound from the scene on is not the whole run's from " << jump_us << " us";
+}
+
+TEST(WholeShow, FromSceneShowsWhatTheWholeShowShowsFromThatScene) {
+  // Each scene on its own, and one run from a late scene to the end, which
+  // also crosses into the final scene.
+  std::map<int, std::pair<std::string, int>> jumps;  // from -> arguments, last scene shown
+  for (int n = 1; n <= 9; ++n)
+    jumps[n] = {"--choice 1 --from-scene " + std::to_string(n) + " --to-scene " + std::to_string(n), n};
+  jumps[10] = {"--choice 1 --from-scene 10", 11};
+  jumps[11] = {"--choice 1 --from-scene 11", 11};
+  auto whole_run = started("--choice 1");
+  std::map<int, std::shared_future<ShowRun>> runs;
+  for (const auto& [from, jump] : jumps) runs[from] = started(jump.first);
+
+  const ShowRun& whole = finished(whole_run, "the whole show");
+  // The timer starts at the retrace that ends the title page's last refresh.
+  const auto title_end = std::find_if(whole.log.begin(), whole.log.end(), [](const Refresh& r) { return r.scene > 0; });
+  ASSERT_NE(title_end, whole.log.begin());
+  const long long show_start_us = std::prev(title_end)->time_us;
+  for (const auto& [from, jump] : jumps) {
+    const auto& [args, to] = jump;
+    const ShowRun& run = finished(runs[from], args);
+    const std::vector<Refresh> expected = shown_from(whole.log, from, to);
+    ASSERT_EQ(run.log.size(), expected.size()) << args;
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(run.log[i], expected[i]) << args;
+    const auto first = std::find_if(whole.log.begin(), whole.log.end(), [&](const Refresh& r) { return r.scene == from; });
+    ASSERT_NE(first, whole.log.begin());
+    ASSERT_NE(first, whole.log.end());
+    if (from > 1) expect_sound_spliced(whole.sound, run.sound, show_start_us, std::prev(first)->time_us, args);
+    else EXPECT_TRUE(std::equal(run.sound.begin(), run.sound.end(), whole.sound.begin())) << args;
+    EXPECT_GE(run.sound.size(), std::size_t(frames_at_us(expected.back().time_us - first->time_us))) << args;
   }
 }
 
