@@ -1,0 +1,62 @@
+// The command line, fed with arbitrary bytes: they are cut at NUL and
+// newline bytes into arguments, as a shell would hand them over. Whatever
+// comes in, the parser either refuses it with a message of one line, or
+// accepts it and every value it gives lies inside the range the program
+// relies on.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+
+namespace {
+
+std::vector<std::string> split_arguments(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> args;
+  std::string current;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = char(data[i]);
+    if (c == '\0' || c == '\n') {
+      args.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) args.push_back(current);
+  return args;
+}
+
+void expect(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "options_fuzz: %s\n", what);
+  std::abort();
+}
+
+bool is_choice(const std::string& c) {
+  return c == "esc" || (c.size() == 1 && c[0] >= '0' && c[0] <= '7');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string> args = split_arguments(data, size);
+  std::string error;
+  const std::optional<orb::Options> options = orb::parse_options(args, error);
+  if (!options) {
+    expect(!error.empty(), "refused without a message");
+    expect(error.find('\n') == std::string::npos, "the message runs over more than one line");
+    return 0;
+  }
+  const orb::Options& o = *options;
+  expect(1 <= o.from_scene && o.from_scene <= o.to_scene && o.to_scene <= 11, "scene range");
+  expect(0 <= o.scale && o.scale <= 16, "window scale");
+  expect(160 <= o.render_width && o.render_width <= 7680 && o.render_width % 2 == 0, "video width");
+  expect(120 <= o.render_height && o.render_height <= 4320 && o.render_height % 2 == 0, "video height");
+  expect(!o.choice || is_choice(*o.choice), "title page answer");
+  for (const orb::ScreenshotRequest& r : o.screenshots) expect(!r.path.empty(), "screenshot without a file");
+  return 0;
+}
