@@ -36,4 +36,18 @@ InterruptGuard::~InterruptGuard() {
 
 bool InterruptGuard::interrupted() { return g_guards.load() > 0 && g_interrupted.load(); }
 
+void SignalAtMoment::refresh_finished(const RefreshInfo& info, const Picture*) {
+  if (!at_title_ && info.show_clock_running && info.frame_clock >= clock_) raise_once();
+}
+
+void SignalAtMoment::key_wait_started(const Picture&) {
+  if (at_title_) raise_once();
+}
+
+void SignalAtMoment::raise_once() {
+  if (raised_) return;
+  raised_ = true;
+  std::raise(signal_);
+}
+
 }  // namespace orb

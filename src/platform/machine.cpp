@@ -337,6 +337,10 @@ std::uint16_t Machine::bios_read_key() {
       sync();
       continue;
     }
+    // A quit request made while the program waits (the title page) is its
+    // answer: Esc, before anyone else answers.
+    check_quit();
+    if (!key_buffer_.empty()) break;
     std::optional<HostKey> key = backend_.key_when_idle();
     if (!key) key = kEscape;  // an offline run nobody answers: leave
     raise_keyboard(*key);

@@ -155,6 +155,21 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.test_frame_cost_us = int(n);
+    } else if (a == "--test-signal") {
+      // Not in the usage text either: CLOCK=INT or CLOCK=TERM, CLOCK as for
+      // --screenshot, so a test can interrupt the show at a known moment.
+      if (!value(v)) return std::nullopt;
+      const auto eq = v.find('=');
+      const std::string clock = v.substr(0, eq), name = eq == std::string::npos ? "" : v.substr(eq + 1);
+      Options::SignalRequest r;
+      r.title = clock == "title";
+      r.terminate = name == "TERM";
+      if ((!r.title && !parse_int(clock, 0, 0xFFFFFFFFL, n)) || (name != "INT" && name != "TERM")) {
+        error = "--test-signal takes CLOCK=INT or CLOCK=TERM, not '" + v + "'";
+        return std::nullopt;
+      }
+      if (!r.title) r.clock = std::uint32_t(n);
+      o.test_signal = r;
     } else {
       error = "unknown option '" + a + "' (see orb --help)";
       return std::nullopt;

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -162,6 +163,13 @@ int run_program(int argc, char** argv) {
     machine.add_observer(&frame_log);
   }
 
+  std::unique_ptr<SignalAtMoment> test_signal;
+  if (options->test_signal) {
+    const Options::SignalRequest& r = *options->test_signal;
+    test_signal = std::make_unique<SignalAtMoment>(r.title, r.clock, r.terminate ? SIGTERM : SIGINT);
+    machine.add_observer(test_signal.get());
+  }
+
   settings.from_scene = options->from_scene;
   settings.to_scene = options->to_scene;
   int status = run_intro(machine, settings);
@@ -176,7 +184,7 @@ int run_program(int argc, char** argv) {
   const bool left_early = backend->quit_requested();
   bool problems = false;
   if (video && !video->finish(error)) {
-    if (left_early) std::fprintf(stderr, "orb: %s\n", error.c_str());
+    if (left_early || video->interrupted()) std::fprintf(stderr, "orb: %s\n", error.c_str());
     else report(error, problems);
   }
   if (wav && !wav->commit(error)) report(error, problems);

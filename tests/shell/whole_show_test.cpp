@@ -3,39 +3,25 @@
 // background, and the tests that need it share it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <future>
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/frame_log.h"
 
 namespace orb {
 namespace {
 
-struct Refresh {
-  long long number, time_us;
-  unsigned frame_clock;
-  int scene;
-  unsigned start_address;
-  int width, height;
-  std::string hash;
-
-  bool operator==(const Refresh&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Refresh& r) {
-  return out << "refresh " << r.number << " at " << r.time_us << " us, clock " << r.frame_clock << ", scene "
-             << r.scene << ", start " << r.start_address << ", " << r.width << "x" << r.height << ", " << r.hash;
-}
+using test::Refresh;
 
 struct ShowRun {
   int status = -1;
@@ -44,33 +30,6 @@ struct ShowRun {
 };
 
 constexpr int kSampleRate = 48'000;
-constexpr std::size_t kWavHeaderBytes = 44;
-
-std::vector<Refresh> read_log(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<Refresh> rows;
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::stringstream s(line);
-    Refresh r;
-    char comma;
-    s >> r.number >> comma >> r.time_us >> comma >> r.frame_clock >> comma >> r.scene >> comma >>
-        r.start_address >> comma >> r.width >> comma >> r.height >> comma >> r.hash;
-    rows.push_back(r);
-  }
-  return rows;
-}
-
-std::vector<std::uint32_t> read_sound(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  std::vector<std::uint32_t> frames;
-  if (bytes.size() < kWavHeaderBytes) return frames;
-  frames.resize((bytes.size() - kWavHeaderBytes) / 4);
-  std::memcpy(frames.data(), bytes.data() + kWavHeaderBytes, frames.size() * 4);
-  return frames;
-}
 
 ShowRun run_headless(const std::string& args, int serial) {
   const std::string base = ::testing::TempDir() + "orb_whole_" + std::to_string(getpid()) + "_" + std::to_string(serial);
@@ -80,8 +39,8 @@ ShowRun run_headless(const std::string& args, int serial) {
   ShowRun run;
   const int rc = std::system(command.c_str());
   run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  run.log = read_log(log);
-  run.sound = read_sound(wav);
+  run.log = test::read_frame_log(log);
+  run.sound = test::read_wav_frames(wav);
   std::remove(log.c_str());
   std::remove(wav.c_str());
   return run;
