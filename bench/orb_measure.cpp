@@ -1,0 +1,118 @@
+// Measurements of whole offline runs of the show, for scripts/bench. Each
+// prints plain "name value..." lines on stdout:
+//   orb_measure scenes [N]  show code and composing time per refresh, per scene
+//   orb_measure show      the whole show as `orb --headless` runs it; peak memory
+//   orb_measure scanout   the same, composing every refresh's picture
+//   orb_measure startup   the precalculations before the show's first refresh
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "maths/random.h"
+#include "maths/sine_table.h"
+#include "platform/machine.h"
+#include "platform/offline_backend.h"
+#include "scene_timing.h"
+#include "shell/scene_sequence.h"
+#include "shell/show.h"
+#include "show_run.h"
+
+namespace orb::bench {
+namespace {
+
+// Counts refreshes, and with `compose` asks for every picture (and keeps none).
+class RefreshCounter : public RefreshObserver {
+ public:
+  explicit RefreshCounter(bool compose) : compose_(compose) {}
+  bool wants_picture(const RefreshInfo&) override { return compose_; }
+  void refresh_finished(const RefreshInfo&, const Picture*) override { ++refreshes; }
+  std::int64_t refreshes = 0;
+
+ private:
+  bool compose_;
+};
+
+// Each scene's show code per refresh (from a run that composes nothing) and
+// composing per refresh; the lower of `repeats` runs, against other load.
+int measure_scenes(int repeats) {
+  std::array<SceneTimes, 12> best{};
+  for (int r = 0; r < repeats; ++r) {
+    // The silent show: its pictures are the same, without the music's calls.
+    TimingBackend drawing(false), composing(true);
+    run_whole_show({'0', &drawing, {}});
+    run_whole_show({'0', &composing, {}});
+    for (std::size_t n = 0; n < best.size(); ++n) {
+      SceneTimes& b = best[n];
+      const SceneTimes& d = drawing.scenes()[n];
+      const SceneTimes& c = composing.scenes()[n];
+      b.refreshes = d.refreshes;
+      b.composed = c.composed;
+      if (r == 0 || d.show_seconds < b.show_seconds) b.show_seconds = d.show_seconds;
+      if (r == 0 || c.compose_seconds < b.compose_seconds) b.compose_seconds = c.compose_seconds;
+    }
+  }
+  for (std::size_t n = 1; n <= 11; ++n) {
+    const SceneTimes& b = best[n];
+    std::printf("scene %zu refreshes %lld show_us %.2f compose_us %.2f\n", n, (long long)b.refreshes,
+                b.refreshes ? 1e6 * b.show_seconds / double(b.refreshes) : 0.0,
+                b.composed ? 1e6 * b.compose_seconds / double(b.composed) : 0.0);
+  }
+  return 0;
+}
+
+int measure_show(bool compose) {
+  RefreshCounter counter(compose);
+  const double start = seconds_now();
+  const int status = run_whole_show({'1', nullptr, {&counter}});
+  const double seconds = seconds_now() - start;
+  std::printf("%s seconds %.3f refreshes %lld\n", compose ? "scanout" : "show", seconds,
+              (long long)counter.refreshes);
+  if (!compose) std::printf("peak_rss_kib %ld\n", peak_resident_kib());
+  return status;
+}
+
+int measure_startup() {
+  OfflineBackend backend;
+  MachineConfig config;
+  config.echo_print_to_stdout = false;
+  Machine machine(backend, config);
+  // As the program does before it asks for its buffers.
+  machine.dos_memory().resize(machine.dos_memory().program_segment(), 15'744);
+  const auto arena = machine.dos_memory().allocate(kWorkArenaParagraphs);
+  if (!arena) return 1;
+  std::vector<double> runs;
+  for (int i = 0; i < 21; ++i) {
+    auto show = std::make_unique<Show>(machine);
+    show->work_arena = machine.memory(*arena);
+    std::fill_n(show->work_arena, kWorkArenaBytes, std::uint8_t(0));
+    const double start = seconds_now();
+    seed_random(show->random, 6587);
+    build_sine_table(show->sine);
+    run_startup_tables(*show);
+    runs.push_back(seconds_now() - start);
+  }
+  const double first = runs.front();
+  std::sort(runs.begin(), runs.end());
+  std::printf("startup first_ms %.3f median_ms %.3f max_ms %.3f\n", 1e3 * first, 1e3 * runs[runs.size() / 2],
+              1e3 * runs.back());
+  return 0;
+}
+
+}  // namespace
+}  // namespace orb::bench
+
+int main(int argc, char** argv) {
+  using namespace orb::bench;
+  const char* what = argc > 1 ? argv[1] : "";
+  const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+  if (!std::strcmp(what, "scenes")) return measure_scenes(repeats);
+  if (!std::strcmp(what, "show")) return measure_show(false);
+  if (!std::strcmp(what, "scanout")) return measure_show(true);
+  if (!std::strcmp(what, "startup")) return measure_startup();
+  std::fprintf(stderr, "usage: orb_measure scenes|show|scanout|startup\n");
+  return 2;
+}
