@@ -15,6 +15,13 @@ extern "C" void on_interrupt(int) { g_interrupted.store(true); }
 struct sigaction g_old_int, g_old_term;
 std::atomic<int> g_guards{0};
 
+void take_over(int signal, const struct sigaction& action, struct sigaction& old) {
+  sigaction(signal, nullptr, &old);
+  // A signal the program was started to ignore (nohup, a script's
+  // background job) stays ignored, as the one who started it asked.
+  if (old.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 InterruptGuard::InterruptGuard() {
@@ -24,8 +31,8 @@ InterruptGuard::InterruptGuard() {
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;  // the second signal acts as usual
-  sigaction(SIGINT, &action, &g_old_int);
-  sigaction(SIGTERM, &action, &g_old_term);
+  take_over(SIGINT, action, g_old_int);
+  take_over(SIGTERM, action, g_old_term);
 }
 
 InterruptGuard::~InterruptGuard() {

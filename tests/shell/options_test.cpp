@@ -33,6 +33,22 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(o->scale, 3);
   EXPECT_EQ(o->render_width, 1920);
   EXPECT_EQ(o->render_height, 1080);
+
+  // The hidden test options, which --help does not show.
+  o = parse_options({"--headless", "--test-frame-cost-us", "20000", "--test-signal", "title=TERM", "--screenshot",
+                     "1=a.png", "--screenshot", "2=b.png"},
+                    error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->test_frame_cost_us, 20000);
+  ASSERT_TRUE(o->test_signal);
+  EXPECT_TRUE(o->test_signal->title);
+  EXPECT_TRUE(o->test_signal->terminate);
+  EXPECT_EQ(o->screenshots.size(), 2u) << "--screenshot repeats";
+  o = parse_options({"--test-signal", "700=INT"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->test_signal->clock, 700u);
+  EXPECT_FALSE(o->test_signal->terminate);
+  EXPECT_EQ(std::string(kUsage).find("--test-"), std::string::npos);
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong) {
@@ -54,6 +70,13 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--render-size", "1441x1080"}, "--render-size takes even"},
       {{"--render-size", "1440"}, "--render-size takes even"},
       {{"--render-size", "100x80"}, "--render-size takes even"},
+      {{"--frame-log", "--headless"}, "--frame-log needs a value"},
+      {{"--frame-log", "a.csv", "--frame-log", "b.csv"}, "--frame-log is given twice"},
+      {{"--headless", "--test-frame-cost-us", "-1"}, "--test-frame-cost-us takes 0..1000000"},
+      {{"--test-frame-cost-us", "20000"}, "--test-frame-cost-us needs --headless or --render"},
+      {{"--test-signal", "5=KILL"}, "--test-signal takes CLOCK=INT or CLOCK=TERM"},
+      {{"--test-signal", "title"}, "--test-signal takes CLOCK=INT or CLOCK=TERM"},
+      {{"--test-signal", "soon=INT"}, "--test-signal takes CLOCK=INT or CLOCK=TERM"},
   };
   for (const auto& c : cases) {
     std::string error;
