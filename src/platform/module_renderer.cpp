@@ -66,7 +66,16 @@ void ModuleRenderer::skip(std::size_t frames) {
   }
 }
 
-double ModuleRenderer::seek(double seconds) { return module_->set_position_seconds(seconds); }
+double ModuleRenderer::seek(double seconds) {
+  // libopenmpt lands on the start of the row after the asked time, so a
+  // caller that skipped on from there would be up to a row ahead. Asking a
+  // little earlier, further each time, finds the row that holds the time.
+  double back = 0.05;
+  double landed = module_->set_position_seconds(seconds);
+  for (int tries = 0; landed > seconds + 1e-9 && tries < 16; ++tries, back *= 2)
+    landed = module_->set_position_seconds(std::max(0.0, seconds - back));
+  return landed;
+}
 double ModuleRenderer::position_seconds() const { return module_->get_position_seconds(); }
 int ModuleRenderer::order() const { return module_->get_current_order(); }
 int ModuleRenderer::row() const { return module_->get_current_row(); }

@@ -44,13 +44,15 @@ const Container* container_for(const std::string& path) {
 std::string ffmpeg_file(const std::string& path) { return "file:" + path; }
 
 // How the pictures are encoded. H.264 wants the studio-range BT.709 colour
-// players expect; FFV1 keeps the RGB pictures exactly (bgr0 is RGB with a
-// padding byte, which it stores losslessly), every picture a key frame so
-// an editor can cut anywhere.
+// players expect. FFV1 keeps the RGB pictures exactly (bgr0 is RGB with a
+// padding byte), every picture a key frame so an editor can cut anywhere;
+// the range coder with the larger context model makes the files about a
+// fifth smaller at much the same speed, and sixteen slices let it use the
+// cores.
 std::vector<std::string> video_codec(const Container& c) {
   if (c.lossless)
-    return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1",
-            "-pix_fmt", "bgr0"};
+    return {"-c:v", "ffv1", "-level", "3", "-coder", "1", "-context", "1", "-g", "1",
+            "-slices", "16", "-slicecrc", "1", "-pix_fmt", "bgr0"};
   return {"-vf", "scale=out_color_matrix=bt709:out_range=tv",
           "-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
@@ -173,7 +175,7 @@ bool VideoRender::start(std::string& error) {
       "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", kVideoFrameRate,
       "-i", "pipe:0"};
   for (std::string& a : video_codec(container)) args.push_back(std::move(a));
-  args.insert(args.end(), {"-f", "matroska", "-y", ffmpeg_file(video_part_)});
+  args.insert(args.end(), {"-f", "nut", "-y", ffmpeg_file(video_part_)});
   std::string why;
   if (!encoder_.start(args, true, log_path_, why)) return fail(error, why);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
