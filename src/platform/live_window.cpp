@@ -54,6 +54,7 @@ LiveWindow::~LiveWindow() {
 }
 
 bool LiveWindow::open(const WindowSettings& settings, std::string& error) {
+  screenshots_ = std::make_unique<ScreenshotSaver>(screenshot_folder_);
   std::promise<std::string> opened;
   std::future<std::string> result = opened.get_future();
   thread_ = std::thread([this, settings, opened = std::move(opened)]() mutable {
@@ -303,7 +304,7 @@ void LiveWindow::toggle_fullscreen() {
 
 void LiveWindow::save_screenshot() {
   if (shown_.width <= 0 || shown_.height <= 0) return;  // a black window: nothing to keep
-  screenshots_.save(shown_, shown_info_.show_clock_running, shown_info_.frame_clock);
+  screenshots_->save(shown_, shown_info_.show_clock_running, shown_info_.frame_clock);
 }
 
 void LiveWindow::draw() {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,7 +39,9 @@ class WindowListener {
 
 class LiveWindow {
  public:
-  explicit LiveWindow(WindowListener& listener) : listener_(listener) {}
+  // F12 saves the picture shown into `screenshot_folder`.
+  explicit LiveWindow(WindowListener& listener, std::string screenshot_folder = ".")
+      : listener_(listener), screenshot_folder_(std::move(screenshot_folder)) {}
   ~LiveWindow();
   LiveWindow(const LiveWindow&) = delete;
   LiveWindow& operator=(const LiveWindow&) = delete;
@@ -71,6 +74,7 @@ class LiveWindow {
   void wake();
 
   WindowListener& listener_;
+  std::string screenshot_folder_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> wake_pending_{false};
@@ -100,7 +104,7 @@ class LiveWindow {
   RefreshInfo shown_info_;  // names the screenshot of what is shown
   bool redraw_ = true;
   SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter
-  ScreenshotSaver screenshots_;
+  std::unique_ptr<ScreenshotSaver> screenshots_;
 };
 
 }  // namespace orb

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/child_process.h"
 
@@ -35,22 +39,50 @@ Picture test_card(int frame) {
   return p;
 }
 
-// ffprobe's answer for one stream entry, e.g. "v:0" "r_frame_rate".
-std::string probe(const std::string& file, const std::string& stream, const std::string& entry) {
+// ffprobe's answer, one value a line (csv without keys).
+std::vector<std::string> ffprobe(const std::string& file, std::vector<std::string> query) {
   const std::string out = file + ".probe";
-  ChildProcess p;
-  std::string error;
+  std::vector<std::string> args = {"ffprobe", "-v", "error"};
+  args.insert(args.end(), query.begin(), query.end());
   // ffprobe writes its answer to standard output, which ChildProcess
   // discards: have it write a file instead.
-  if (!p.start({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
-                "stream=" + entry, "-of", "default=noprint_wrappers=1:nokey=1", "-o", out,
-                "file:" + file},
-               false, "/dev/null", error))
-    return "";
+  args.insert(args.end(), {"-of", "csv=p=0", "-o", out, "file:" + file});
+  ChildProcess p;
+  std::string error;
+  std::vector<std::string> lines;
+  if (!p.start(args, false, "/dev/null", error)) return lines;
   p.wait();
-  std::string value = last_line_of(out);
+  std::ifstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
   std::remove(out.c_str());
-  return value;
+  return lines;
+}
+
+// One entry of one stream, e.g. "v:0" "r_frame_rate".
+std::string probe(const std::string& file, const std::string& stream, const std::string& entry) {
+  const std::vector<std::string> lines =
+      ffprobe(file, {"-select_streams", stream, "-show_entries", "stream=" + entry});
+  return lines.empty() ? "" : lines.back();
+}
+
+// How long a stream lasts by its packets: the last one's end.
+double stream_seconds(const std::string& file, const std::string& stream) {
+  double end = 0;
+  for (const std::string& line :
+       ffprobe(file, {"-select_streams", stream, "-show_entries", "packet=pts_time,duration_time"})) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    end = std::max(end, std::stod(line.substr(0, comma)) + std::stod(line.substr(comma + 1)));
+  }
+  return end;
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST(VideoRender, RejectsWhatCouldOnlyFailAtTheEnd) {
@@ -94,9 +126,7 @@ TEST(VideoRender, WritesPicturesAtTheRefreshRateWithTheSound) {
   const double audio_seconds = std::stod("0" + probe(path, "a:0", "duration"));
   EXPECT_NEAR(audio_seconds, 70 * 1796.0 / 125875, 0.05);
   // Only the finished file is left.
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"-a render.mp4"});
+  EXPECT_EQ(files_in(dir), std::vector<std::string>{"-a render.mp4"});
   fs::remove_all(dir);
 }
 
@@ -111,6 +141,87 @@ TEST(VideoRender, AnUnfinishedRenderLeavesNothing) {
     render.refresh_finished(RefreshInfo{}, &p);
   }
   EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+// Through the program as a user runs it: the shortest scene on its own, small.
+struct ProgramRender {
+  const char* extension;
+  const char* video_codec;
+  const char* audio_codec;
+};
+
+class RenderThroughTheProgram : public ::testing::TestWithParam<ProgramRender> {};
+
+TEST_P(RenderThroughTheProgram, OneSceneLastsAsLongAsItsRefreshesAtTheRefreshRate) {
+  if (!program_on_path("ffmpeg") || !program_on_path("ffprobe")) GTEST_SKIP() << "no ffmpeg";
+  const ProgramRender c = GetParam();
+  const std::string dir = temp_dir();
+  const std::string clip = dir + "/clip" + c.extension, log = dir + "/refreshes.csv";
+  const std::string command = std::string(ORB_BINARY) +
+                              " --headless --from-scene 2 --to-scene 2 --render-size 160x120 --render " +
+                              clip + " --frame-log " + log + " >/dev/null 2>" + dir + "/stderr.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  std::ifstream in(log);
+  std::int64_t refreshes = -1;  // the header
+  bool saw_scene_2 = false;
+  for (std::string line; std::getline(in, line); ++refreshes)
+    saw_scene_2 = saw_scene_2 || line.find(",2,") != std::string::npos;
+  ASSERT_GT(refreshes, 400);
+  ASSERT_TRUE(saw_scene_2);
+  const double seconds = double(refreshes) * kFrameRateDenominator / kFrameRateNumerator;
+
+  EXPECT_EQ(probe(clip, "v:0", "codec_name"), c.video_codec);
+  EXPECT_EQ(probe(clip, "a:0", "codec_name"), c.audio_codec);
+  EXPECT_EQ(probe(clip, "v:0", "width"), "160");
+  EXPECT_EQ(probe(clip, "a:0", "sample_rate"), "48000");
+  const std::vector<std::string> packets =
+      ffprobe(clip, {"-select_streams", "v:0", "-count_packets", "-show_entries", "stream=nb_read_packets"});
+  ASSERT_FALSE(packets.empty());
+  EXPECT_EQ(std::stoll(packets.back()), refreshes) << "one picture a refresh";
+  // Matroska keeps times in whole milliseconds: its rate is as near as that
+  // allows; MP4's is exact.
+  const std::string rate = probe(clip, "v:0", "r_frame_rate");
+  if (std::string(c.extension) == ".mkv") {
+    const auto slash = rate.find('/');
+    ASSERT_NE(slash, std::string::npos) << rate;
+    EXPECT_NEAR(std::stod(rate.substr(0, slash)) / std::stod(rate.substr(slash + 1)),
+                double(kFrameRateNumerator) / kFrameRateDenominator, 1e-4);
+  } else {
+    EXPECT_EQ(rate, kVideoFrameRate);
+  }
+  EXPECT_NEAR(stream_seconds(clip, "v:0"), seconds, 0.002);
+  EXPECT_NEAR(stream_seconds(clip, "a:0"), seconds, 0.03) << "the sound lasts as long";
+
+  // Progress into a file: plain lines, the scene named, every tenth.
+  std::ifstream err(dir + "/stderr.txt");
+  const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("scene 2 curve trail at 0%"), std::string::npos) << said;
+  EXPECT_NE(said.find(": 90%"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\r'), std::string::npos);
+
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{std::string("clip") + c.extension, "refreshes.csv",
+                                                     "stderr.txt"}));
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, RenderThroughTheProgram,
+                         ::testing::Values(ProgramRender{".mp4", "h264", "aac"},
+                                           ProgramRender{".mkv", "ffv1", "flac"}),
+                         [](const auto& info) { return std::string(info.param.extension + 1); });
+
+TEST(RenderThroughTheProgram, InterruptedLeavesNothing) {
+  if (!program_on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+  const std::string dir = temp_dir();
+  const std::string command = std::string(ORB_BINARY) +
+                              " --headless --from-scene 2 --render-size 160x120 --render " + dir +
+                              "/clip.mp4 --test-signal 2200=INT >/dev/null 2>" + dir + "/stderr.txt";
+  std::system(command.c_str());  // the status is the signal handling's to choose
+  std::ifstream err(dir + "/stderr.txt");
+  const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("interrupted"), std::string::npos) << said;
+  EXPECT_EQ(files_in(dir), std::vector<std::string>{"stderr.txt"});
   fs::remove_all(dir);
 }
 
