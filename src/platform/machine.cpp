@@ -124,12 +124,11 @@ void Machine::finish_refresh(std::int64_t refresh) {
   info.scene = scene_;
   bool wanted = false;
   for (RefreshObserver* o : observers_) wanted = o->wants_picture(info) || wanted;
-  Picture picture;
   if (wanted) {
     TextFont font{font_};
-    compose_picture(vga_, console_, font, refresh, picture);
+    compose_picture(vga_, console_, font, refresh, refresh_picture_);
   }
-  for (RefreshObserver* o : observers_) o->refresh_finished(info, wanted ? &picture : nullptr);
+  for (RefreshObserver* o : observers_) o->refresh_finished(info, wanted ? &refresh_picture_ : nullptr);
 }
 
 Picture Machine::snapshot() const {

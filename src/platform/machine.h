@@ -160,6 +160,9 @@ class Machine {
   std::vector<std::uint8_t> conventional_;
   std::unique_ptr<MusicDevice> music_;
   std::vector<RefreshObserver*> observers_;
+  // Composed into anew each refresh; kept so its pixels are not allocated
+  // and cleared 70 times a second. Observers copy what they keep.
+  Picture refresh_picture_;
 
   timing::Nanos now_ = 0;
   std::int64_t refresh_ = 0;  // the refresh being scanned out now
