@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -281,27 +282,35 @@ TEST(Interrupt, NoDisplayNamesTheWaysToRunWithoutOne) {
 // Live in a window (Xvfb on CI): a real signal from outside, or the
 // window's close button, at a moment
 // that lands in a known part of the show; the show leaves within a moment.
+// Whether a run's frame log, as far as it has been written out, has
+// reached a scene (the log is written to its temporary name until the end).
+bool logged_scene(const fs::path& log, int scene) {
+  std::vector<Refresh> rows = test::read_frame_log(log.string() + ".part");
+  if (!rows.empty()) rows.pop_back();  // perhaps cut off
+  return std::any_of(rows.begin(), rows.end(), [&](const Refresh& r) { return r.scene == scene; });
+}
+
 TEST(Interrupt, LiveShowEndsAtOnceOnASignalOrTheWindowClosed) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   constexpr int kCloseTheWindow = 0;
-  // Wall-clock times: the two start-up jokes take 5.9 s; the silent run-up
-  // to a later scene takes well under a second of computing.
+  // Each run is told to leave once it shows where it is: a text on the
+  // terminal, or a scene in its frame log.
   const struct {
     std::vector<std::string> args;
-    std::chrono::milliseconds signal_after;
-    int signal;            // or the window's close button
-    int scene;             // the last refresh shown
-    bool says_no_audio;    // music chosen with no audio device
+    const char* once_printed;  // or else
+    int once_in_scene;
+    int signal;                // or the window's close button
+    int scene;                 // the last refresh shown
+    bool says_no_audio;        // music chosen with no audio device
   } cases[] = {
-      {{"--choice", "0"}, 1500ms, SIGTERM, 0, false},  // the start-up jokes
-      {{}, 7500ms, SIGINT, 0, false},                  // the title page, waiting for a key
-      {{"--choice", "1", "--from-scene", "6"}, 9000ms, SIGINT, 6, true},
-      {{"--choice", "0", "--from-scene", "11"}, 9500ms, SIGTERM, 11, false},
-      {{"--choice", "0", "--from-scene", "3"}, 8500ms, kCloseTheWindow, 3, false},
+      {{"--choice", "0"}, "Microsoft Windows", 0, SIGTERM, 0, false},  // the start-up jokes
+      {{}, "Press your favourite key", 0, SIGINT, 0, false},          // the title page, waiting for a key
+      {{"--choice", "1", "--from-scene", "6"}, nullptr, 6, SIGINT, 6, true},
+      {{"--choice", "0", "--from-scene", "11"}, nullptr, 11, SIGTERM, 11, false},
+      {{"--choice", "0", "--from-scene", "3"}, nullptr, 3, kCloseTheWindow, 3, false},
   };
   std::vector<std::unique_ptr<Child>> children;
   std::vector<fs::path> folders;
-  const auto start = std::chrono::steady_clock::now();
   for (const auto& c : cases) {
     folders.push_back(scratch_folder("live_" + std::to_string(children.size())));
     std::vector<std::string> args = c.args;
@@ -311,16 +320,27 @@ TEST(Interrupt, LiveShowEndsAtOnceOnASignalOrTheWindowClosed) {
     children.push_back(std::make_unique<Child>(folders.back(), args, std::vector<std::string>{"SDL_AUDIODRIVER=none_such"}));
     ASSERT_TRUE(children.back()->started());
   }
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    const auto& c = cases[i];
-    std::this_thread::sleep_until(start + c.signal_after);
-    if (c.signal != kCloseTheWindow) children[i]->signal(c.signal);
-    else EXPECT_TRUE(children[i]->close_window()) << "no window of the program found";
+  std::vector<bool> told(children.size(), false);
+  const auto give_up = std::chrono::steady_clock::now() + 90s;
+  while (std::count(told.begin(), told.end(), true) < std::ptrdiff_t(told.size()) &&
+         std::chrono::steady_clock::now() < give_up) {
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      const auto& c = cases[i];
+      if (told[i]) continue;
+      const bool there = c.once_printed ? children[i]->out().find(c.once_printed) != std::string::npos
+                                        : logged_scene(folders[i] / "out" / "f.csv", c.once_in_scene);
+      if (!there) continue;
+      told[i] = true;
+      if (c.signal != kCloseTheWindow) children[i]->signal(c.signal);
+      else EXPECT_TRUE(children[i]->close_window()) << "no window of the program found";
+    }
+    std::this_thread::sleep_for(50ms);
   }
   for (std::size_t i = 0; i < children.size(); ++i) {
     const auto& c = cases[i];
     const std::string what = "live " + std::to_string(i);
-    EXPECT_EQ(children[i]->wait(4s), 0) << what << ": did not end at once";
+    ASSERT_TRUE(told[i]) << what << " never got there";
+    EXPECT_EQ(children[i]->wait(5s), 0) << what << ": did not end at once";
     const std::string said = children[i]->err();
     if (c.says_no_audio) {
       EXPECT_EQ(count_lines(said), 1) << what << ": " << said;
@@ -334,6 +354,7 @@ TEST(Interrupt, LiveShowEndsAtOnceOnASignalOrTheWindowClosed) {
     const std::vector<Refresh> log = test::read_frame_log(folders[i] / "out" / "f.csv");
     ASSERT_FALSE(log.empty()) << what;
     EXPECT_EQ(log.back().scene, c.scene) << what;
+    EXPECT_FALSE(fs::exists(folders[i] / "out" / "f.csv.part")) << what;
     fs::remove_all(folders[i]);
   }
 }
