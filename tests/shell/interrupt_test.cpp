@@ -195,14 +195,15 @@ TEST(Interrupt, HeadlessShowEndsAtOnceWithCompleteOutputs) {
     int scene;              // where it lands
     unsigned clock;
     int refreshes_after;    // the shutdown's refreshes after the signal's
+    int from_scene;         // the late ones jump there, which is quicker
   } cases[] = {
-      {"title=INT", "title", 0, 0, 0},
-      {"1000=TERM", "500", 1, 1000, 1},
-      {"5000=INT", "4990", 5, 5000, 1},
-      {"12000=TERM", "10000", 10, 12000, 1},
+      {"title=INT", "title", 0, 0, 0, 1},
+      {"1000=TERM", "500", 1, 1000, 1, 1},
+      {"5000=INT", "4990", 5, 5000, 1, 1},
+      {"12000=TERM", "10000", 10, 12000, 1, 10},
       // The final scene sees Esc only while it types; the picture's jump and
       // the fade to black follow, 170 frames (Esc plays them at once live).
-      {"16100=INT", "16000", 11, 16100, 172},
+      {"16100=INT", "16000", 11, 16100, 172, 11},
   };
   // All at once, then each checked.
   std::vector<std::unique_ptr<Child>> children;
@@ -211,7 +212,8 @@ TEST(Interrupt, HeadlessShowEndsAtOnceWithCompleteOutputs) {
     folders.push_back(scratch_folder(std::to_string(children.size())));
     const fs::path out = folders.back() / "out";
     children.push_back(std::make_unique<Child>(
-        folders.back(), std::vector<std::string>{"--headless", "--choice", "1", "--test-signal", c.signal,
+        folders.back(), std::vector<std::string>{"--headless", "--choice", "1", "--from-scene",
+                                                 std::to_string(c.from_scene), "--test-signal", c.signal,
                                                  "--frame-log", (out / "f.csv").string(), "--wav",
                                                  (out / "w.wav").string(), "--screenshot",
                                                  std::string(c.shot_before) + "=" + (out / "before.png").string(),
@@ -241,9 +243,17 @@ TEST(Interrupt, HeadlessShowEndsAtOnceWithCompleteOutputs) {
     }
     const std::string wav = test::read_file(out / "w.wav");
     expect_complete_wav(wav, what);
-    // The sound as far as the show got: it ends within a refresh of the last one.
+    // The sound as far as the show got: it ends within a refresh of the
+    // last one (the silent run-up to a later scene has no sound).
     const double seconds = double(wav.size() - test::kWavHeaderBytes) / 4 / 48'000;
-    EXPECT_NEAR(seconds, double(log.back().time_us) / 1e6, 0.015) << what;
+    double heard = double(log.back().time_us) / 1e6;
+    if (c.from_scene > 1) {
+      const auto jumped = std::find_if(log.begin(), log.end(), [](const Refresh& r) { return r.scene > 0; });
+      ASSERT_NE(jumped, log.begin()) << what;
+      ASSERT_NE(jumped, log.end()) << what;
+      heard -= double(jumped->time_us - std::prev(jumped)->time_us) / 1e6;  // the run-up's time
+    }
+    EXPECT_NEAR(seconds, heard, 0.015) << what;
     fs::remove_all(folder);
   }
 }
