@@ -161,7 +161,8 @@ TEST(WholeShow, FromSceneShowsWhatTheWholeShowShowsFromThatScene) {
   const auto title_end = std::find_if(whole.log.begin(), whole.log.end(), [](const Refresh& r) { return r.scene > 0; });
   ASSERT_NE(title_end, whole.log.begin());
   const long long show_start_us = std::prev(title_end)->time_us;
-  for (const auto& [from, jump] : jumps) {
+  for (const auto& [from_scene, jump] : jumps) {
+    const int from = from_scene;  // a plain variable, for the lambda below
     const auto& [args, to] = jump;
     const ShowRun& run = finished(runs[from], args);
     const std::vector<Refresh> expected = shown_from(whole.log, from, to);
