@@ -1,6 +1,6 @@
 // Measurements of whole offline runs of the show, for scripts/bench. Each
 // prints plain "name value..." lines on stdout:
-//   orb_measure scenes [N]  show code and composing time per refresh, per scene
+//   orb_measure scenes [N]  drawing per drawn frame and composing per refresh, per scene
 //   orb_measure show      the whole show as `orb --headless` runs it; peak memory
 //   orb_measure scanout   the same, composing every refresh's picture
 //   orb_measure startup   the precalculations before the show's first refresh
@@ -36,8 +36,8 @@ class RefreshCounter : public RefreshObserver {
   bool compose_;
 };
 
-// Each scene's show code per refresh (from a run that composes nothing) and
-// composing per refresh; the lower of `repeats` runs, against other load.
+// Each scene's drawing per drawn frame (from a run that composes nothing)
+// and composing per refresh; the lower of `repeats` runs, against other load.
 int measure_scenes(int repeats) {
   std::array<SceneTimes, 12> best{};
   for (int r = 0; r < repeats; ++r) {
@@ -50,15 +50,16 @@ int measure_scenes(int repeats) {
       const SceneTimes& d = drawing.scenes()[n];
       const SceneTimes& c = composing.scenes()[n];
       b.refreshes = d.refreshes;
+      b.drawn_frames = d.drawn_frames;
       b.composed = c.composed;
-      if (r == 0 || d.show_seconds < b.show_seconds) b.show_seconds = d.show_seconds;
+      if (r == 0 || d.drawing_seconds < b.drawing_seconds) b.drawing_seconds = d.drawing_seconds;
       if (r == 0 || c.compose_seconds < b.compose_seconds) b.compose_seconds = c.compose_seconds;
     }
   }
   for (std::size_t n = 1; n <= 11; ++n) {
     const SceneTimes& b = best[n];
-    std::printf("scene %zu refreshes %lld show_us %.2f compose_us %.2f\n", n, (long long)b.refreshes,
-                b.refreshes ? 1e6 * b.show_seconds / double(b.refreshes) : 0.0,
+    std::printf("scene %zu refreshes %lld drawn %lld draw_us %.2f compose_us %.2f\n", n, (long long)b.refreshes,
+                (long long)b.drawn_frames, b.drawn_frames ? 1e6 * b.drawing_seconds / double(b.drawn_frames) : 0.0,
                 b.composed ? 1e6 * b.compose_seconds / double(b.composed) : 0.0);
   }
   return 0;

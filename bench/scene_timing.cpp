@@ -4,6 +4,18 @@
 
 namespace orb::bench {
 
+std::optional<std::pair<timing::Nanos, HostKey>> TimingBackend::next_key(timing::Nanos until) {
+  const bool status_read = limit_ >= 0 && until == limit_ + kStatusReadCost;
+  if (!status_read) {
+    const double now = seconds_now();
+    // The first question of a wait ends the show code that ran before it.
+    if (until != limit_ && wait_ended_ > 0) drawing_in_refresh_ += now - wait_ended_;
+    wait_ended_ = now;
+  }
+  limit_ = until;
+  return OfflineBackend::next_key(until);
+}
+
 // The back end is the machine's first observer: its question comes right
 // before the picture is composed, and its report right after.
 bool TimingBackend::wants_picture(const RefreshInfo&) {
@@ -13,15 +25,16 @@ bool TimingBackend::wants_picture(const RefreshInfo&) {
 
 void TimingBackend::refresh_finished(const RefreshInfo& info, const Picture* picture) {
   const double now = seconds_now();
-  // The show ran in this refresh's display period in the scene it reports.
+  // The show drew in this refresh's display period, in the scene it reports.
   SceneTimes& scene = scenes_[std::size_t(info.scene)];
   ++scene.refreshes;
-  if (refresh_started_ > 0) scene.show_seconds += compose_started_ - refresh_started_;
+  if (drawing_in_refresh_ >= kDrawnFrameSeconds) ++scene.drawn_frames;
+  scene.drawing_seconds += drawing_in_refresh_;
+  drawing_in_refresh_ = 0;
   if (picture) {
     ++scene.composed;
     scene.compose_seconds += now - compose_started_;
   }
-  refresh_started_ = now;
 }
 
 }  // namespace orb::bench

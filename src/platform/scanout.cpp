@@ -182,27 +182,49 @@ void compose_text(const Vga& v, const TextConsole& console, const TextFont& font
   std::array<std::uint32_t, 16> colours{};
   for (int c = 0; c < 16; ++c) colours[c] = dac[v.attr(c) & 0x3F];
 
+  // What a cell looks like is the same on all its scan lines: worked out
+  // once per character row.
+  struct CellLook {
+    const std::uint8_t* glyph;  // null while blinked off
+    std::uint32_t ink, paper;
+    bool line_graphics;         // repeats its eighth dot in the ninth
+  };
+  const int columns = out.width / char_width;
+  std::array<CellLook, TextConsole::kColumns> looks{};
   for (int y = 0; y < out.height; ++y) {
     const int row = y / char_height, scan = y % char_height;
-    for (int column = 0; column * char_width < out.width; ++column) {
-      const TextConsole::Cell& cell = console.cell(column, row);
-      int fg = cell.attribute & 0x0F, bg = cell.attribute >> 4;
-      bool hide = false;
-      if (blink_enabled) {
-        hide = (bg & 0x08) && blink_phase;
-        bg &= 0x07;
+    if (scan == 0) {
+      for (int column = 0; column < columns; ++column) {
+        const TextConsole::Cell& cell = console.cell(column, row);
+        int fg = cell.attribute & 0x0F, bg = cell.attribute >> 4;
+        bool hide = false;
+        if (blink_enabled) {
+          hide = (bg & 0x08) && blink_phase;
+          bg &= 0x07;
+        }
+        looks[std::size_t(column)] = {hide ? nullptr : &font.glyphs[cell.character * 16], colours[fg], colours[bg],
+                                      line_graphics && cell.character >= 0xC0 && cell.character <= 0xDF};
       }
-      std::uint8_t bits = scan < 16 ? font.glyphs[cell.character * 16 + scan] : 0;
-      if (hide) bits = 0;
-      if (cursor_on && !cursor_disabled && row * TextConsole::kColumns + column == cursor_at &&
-          scan >= cursor_start && scan <= cursor_end)
-        bits = 0xFF;
-      bool ninth = char_width == 9 && line_graphics && cell.character >= 0xC0 &&
-                   cell.character <= 0xDF && (bits & 1);
-      const std::uint32_t ink = colours[fg], paper = colours[bg];
-      std::uint32_t* px = &out.pixels[std::size_t(y) * out.width + column * char_width];
-      for (int x = 0; x < 8; ++x) px[x] = (bits >> (7 - x)) & 1 ? ink : paper;
-      if (char_width == 9) px[8] = ninth ? ink : paper;
+    }
+    const bool cursor_scan = cursor_on && !cursor_disabled && scan >= cursor_start && scan <= cursor_end;
+    const int cursor_column = cursor_scan ? cursor_at - row * TextConsole::kColumns : -1;
+    std::uint32_t* px = &out.pixels[std::size_t(y) * out.width];
+    for (int column = 0; column < columns; ++column, px += char_width) {
+      const CellLook& look = looks[std::size_t(column)];
+      std::uint8_t bits = scan < 16 && look.glyph ? look.glyph[scan] : 0;
+      if (column == cursor_column) bits = 0xFF;
+      const std::uint32_t ink = look.ink, paper = look.paper;
+      // Branch-free: a glyph row's bits select ink or paper for each dot.
+      const std::uint32_t change = ink ^ paper;
+      px[0] = paper ^ (change & (0u - ((bits >> 7) & 1u)));
+      px[1] = paper ^ (change & (0u - ((bits >> 6) & 1u)));
+      px[2] = paper ^ (change & (0u - ((bits >> 5) & 1u)));
+      px[3] = paper ^ (change & (0u - ((bits >> 4) & 1u)));
+      px[4] = paper ^ (change & (0u - ((bits >> 3) & 1u)));
+      px[5] = paper ^ (change & (0u - ((bits >> 2) & 1u)));
+      px[6] = paper ^ (change & (0u - ((bits >> 1) & 1u)));
+      px[7] = paper ^ (change & (0u - (bits & 1u)));
+      if (char_width == 9) px[8] = look.line_graphics && (bits & 1) ? ink : paper;
     }
   }
 }
