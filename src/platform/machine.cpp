@@ -140,8 +140,7 @@ Picture Machine::snapshot() const {
 void Machine::wait_status(std::uint8_t bit, bool set) {
   // A retrace wait begins with "wait while the retrace is on": the frame
   // before it has been drawn.
-  constexpr std::uint8_t kVerticalRetrace = 0x08;
-  if (bit == kVerticalRetrace && set && config_.frame_cost > 0 && !backend_.realtime())
+  if (bit == timing::kStatusVerticalRetrace && set && config_.frame_cost > 0 && !backend_.realtime())
     advance_to(now_ + config_.frame_cost);
   // Measured from the end of the previous wait rather than from the wall
   // clock: a live sleep wakes a little late, later than a retrace pulse
