@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ bool is_choice(const std::string& c) {
   return c == "esc" || (c.size() == 1 && c[0] >= '0' && c[0] <= '7');
 }
 
+bool is_option(const std::string& s) { return s.rfind("--", 0) == 0; }
+
+// The options that take one value and may be given only once.
+constexpr const char* kSingleValueOptions[] = {
+    "--choice", "--frame-log", "--render", "--render-size", "--wav",
+    "--from-scene", "--to-scene", "--scale", "--test-frame-cost-us",
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,5 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect(120 <= o.render_height && o.render_height <= 4320 && o.render_height % 2 == 0, "video height");
   expect(!o.choice || is_choice(*o.choice), "title page answer");
   for (const orb::ScreenshotRequest& r : o.screenshots) expect(!r.path.empty(), "screenshot without a file");
+  for (const auto* file : {&o.frame_log, &o.render, &o.wav})
+    expect(!*file || !is_option(**file), "an option taken for a file name");
+  expect(0 <= o.test_frame_cost_us && o.test_frame_cost_us <= 1'000'000, "frame cost");
+  expect(o.test_frame_cost_us == 0 || o.headless || o.render, "frame cost in a live run");
+  // No value starts with "--", so every such argument is an option.
+  for (const char* name : kSingleValueOptions)
+    expect(std::count(args.begin(), args.end(), name) <= 1, "an option given twice");
   return 0;
 }
