@@ -45,14 +45,13 @@ std::string ffmpeg_file(const std::string& path) { return "file:" + path; }
 
 // How the pictures are encoded. H.264 wants the studio-range BT.709 colour
 // players expect. FFV1 keeps the RGB pictures exactly (bgr0 is RGB with a
-// padding byte), every picture a key frame so an editor can cut anywhere;
-// the range coder with the larger context model makes the files about a
-// fifth smaller at much the same speed, and sixteen slices let it use the
-// cores.
+// padding byte), every picture a key frame so an editor can cut anywhere,
+// in sixteen slices that the encoder works on in parallel. Its range coder
+// would make the files about a fifth smaller for over twice the CPU time.
 std::vector<std::string> video_codec(const Container& c) {
   if (c.lossless)
-    return {"-c:v", "ffv1", "-level", "3", "-coder", "1", "-context", "1", "-g", "1",
-            "-slices", "16", "-slicecrc", "1", "-pix_fmt", "bgr0"};
+    return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "16", "-slicecrc", "1",
+            "-pix_fmt", "bgr0"};
   return {"-vf", "scale=out_color_matrix=bt709:out_range=tv",
           "-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/presentation.h"
 
 namespace orb {
 namespace {
@@ -141,6 +142,45 @@ TEST(VideoRender, AnUnfinishedRenderLeavesNothing) {
     render.refresh_finished(RefreshInfo{}, &p);
   }
   EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+TEST(VideoRender, AnMkvKeepsThePresentedPicturesExactly) {
+  if (!program_on_path("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+  const std::string dir = temp_dir();
+  const std::string clip = dir + "/lossless.mkv", decoded = dir + "/decoded.rgb";
+  constexpr int kFrames = 5;
+  std::string error;
+  {
+    VideoRender render(clip, VideoSettings{320, 240, {}});
+    ASSERT_TRUE(render.start(error)) << error;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      const Picture p = test_card(frame);
+      render.refresh_finished(RefreshInfo{}, &p);
+    }
+    ASSERT_TRUE(render.finish(error)) << error;
+  }
+  ChildProcess ffmpeg;
+  ASSERT_TRUE(ffmpeg.start({"ffmpeg", "-v", "error", "-i", "file:" + clip, "-f", "rawvideo", "-pix_fmt",
+                            "rgb24", "-y", "file:" + decoded},
+                           false, "/dev/null", error))
+      << error;
+  ASSERT_TRUE(ffmpeg.wait());
+  std::ifstream in(decoded, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), std::size_t(kFrames) * 320 * 240 * 3);
+  RgbImage expected;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    present_frame(test_card(frame), 320, 240, expected);
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
+      const char* rgb = &bytes[(std::size_t(frame) * expected.pixels.size() + i) * 3];
+      const std::uint32_t got = std::uint32_t(std::uint8_t(rgb[0])) << 16 |
+                                std::uint32_t(std::uint8_t(rgb[1])) << 8 | std::uint8_t(rgb[2]);
+      differing += got != expected.pixels[i];
+    }
+    EXPECT_EQ(differing, 0) << "frame " << frame;
+  }
   fs::remove_all(dir);
 }
 
