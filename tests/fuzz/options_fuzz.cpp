@@ -46,7 +46,7 @@ bool is_option(const std::string& s) { return s.rfind("--", 0) == 0; }
 // The options that take one value and may be given only once.
 constexpr const char* kSingleValueOptions[] = {
     "--choice", "--frame-log", "--render", "--render-size", "--wav",
-    "--from-scene", "--to-scene", "--scale", "--test-frame-cost-us",
+    "--from-scene", "--to-scene", "--scale", "--test-frame-cost-us", "--test-signal",
 };
 
 }  // namespace
