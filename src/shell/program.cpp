@@ -24,7 +24,10 @@ namespace orb {
 
 namespace {
 
-int fail(const std::string& message) {
+int fail(std::string message) {
+  // One line, whatever the user typed into the value it quotes.
+  for (char& c : message)
+    if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "orb: %s\n", message.c_str());
   return 2;
 }

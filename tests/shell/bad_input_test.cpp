@@ -70,6 +70,7 @@ TEST_F(BadInput, OneLineOnStderrExitStatusTwoAndNoFileWritten) {
       {{"--headless", "--screenshot", "title="}, "--screenshot takes CLOCK=FILE.png"},
       {{"--headless", "--screenshot", "soon=@/a.png"}, "neither a frame clock nor 'title'"},
       {{"--headless", "--scale", "17"}, "--scale takes 1..16"},
+      {{"--headless", "--choice", "two\nlines"}, "--choice takes 0..7 or esc"},
       {{"--headless", "--wav", "@/a.wav", "--wav", "@/b.wav"}, "--wav is given twice"},
       {{"--choice", "0", "--test-frame-cost-us", "100"}, "--test-frame-cost-us needs --headless or --render"},
       // Every output: a folder that does not exist, a file where a folder
