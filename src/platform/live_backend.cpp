@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace orb {
 
@@ -29,12 +30,14 @@ bool LiveBackend::open_window(const WindowSettings& settings, std::string& error
   // With no Wayland socket to reach, SDL's Wayland driver would still try,
   // and the Wayland library prints its complaint on stderr; X11 and the
   // console's KMS/DRM are then the only drivers that can show a window.
-  const bool wayland_unreachable = no_wayland_socket();
-  if (wayland_unreachable && !std::getenv("SDL_VIDEODRIVER"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+  const bool only_x11_or_console = no_wayland_socket() && !std::getenv("SDL_VIDEODRIVER");
+  if (only_x11_or_console) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
   auto window = std::make_unique<LiveWindow>(*this);
   if (!window->open(settings, error)) {
-    if (wayland_unreachable && !std::getenv("DISPLAY")) error = "no display to open a window on";
+    // SDL's own words would name the driver list above.
+    const char* x11 = std::getenv("DISPLAY");
+    if (only_x11_or_console)
+      error = x11 && x11[0] ? "the display " + std::string(x11) + " cannot be reached" : "no display to open a window on";
     return false;
   }
   window_ = std::move(window);
