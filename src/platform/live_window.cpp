@@ -1,6 +1,7 @@
 #include "platform/live_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 
@@ -303,7 +304,10 @@ void LiveWindow::toggle_fullscreen() {
 }
 
 void LiveWindow::save_screenshot() {
-  if (shown_.width <= 0 || shown_.height <= 0) return;  // a black window: nothing to keep
+  if (shown_.width <= 0 || shown_.height <= 0) {
+    std::fputs("orb: no screenshot: nothing is shown yet\n", stderr);
+    return;
+  }
   screenshots_->save(shown_, shown_info_.show_clock_running, shown_info_.frame_clock);
 }
 
