@@ -119,6 +119,11 @@ class Child {
     }
     for (const std::string& o : env)
       if (o.back() != '=') environment.push_back(o);
+    // A sanitized build's leak check lists the suppressions it used (SDL's
+    // own leaks) on stderr at exit; what the program says is what counts.
+    auto leak_options = std::find_if(environment.begin(), environment.end(),
+                                     [](const std::string& e) { return e.rfind("LSAN_OPTIONS=", 0) == 0; });
+    if (leak_options != environment.end()) *leak_options += ":print_suppressions=0";
     args.insert(args.begin(), ORB_BINARY);
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());

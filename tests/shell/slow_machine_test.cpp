@@ -1,5 +1,6 @@
 // The show on a machine too slow to draw a frame in a refresh (the hidden
 // --test-frame-cost-us): it keeps to the frame clock, not to the frames.
+// Three whole runs: a whole-show test, which the sanitized run leaves out.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -50,7 +51,7 @@ std::map<int, SceneSummary> by_scene(const std::vector<Refresh>& rows) {
 constexpr int kDrawInAFifthOfARefresh = 3'000;  // microseconds
 constexpr int kDrawInTwoRefreshes = 20'000;    // more than one refresh (14.27 ms), less than two
 
-TEST(SlowMachine, KeepsToTheFrameClockAndEveryPartStillEnds) {
+TEST(WholeShow, OnASlowMachineKeepsToTheFrameClockAndEveryPartStillEnds) {
   auto normal_run = std::async(std::launch::async, run_logged, "", "normal");
   auto quick_run = std::async(std::launch::async, run_logged,
                               "--test-frame-cost-us " + std::to_string(kDrawInAFifthOfARefresh), "quick");
