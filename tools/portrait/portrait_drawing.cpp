@@ -13,7 +13,6 @@ namespace {
 // Proportions of the head, in tile pixels.
 constexpr double kFaceX = 32.0, kFaceY = 30.0;     // centre of the face oval
 constexpr double kFaceHalfWidth = 12.5, kFaceHalfHeight = 17.5;
-constexpr double kEyeY = 28.5, kEyeSpacing = 6.0;  // eye centres at kFaceX +- spacing
 constexpr int kSamples = 4;                        // per pixel and axis
 
 double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
