@@ -89,8 +89,10 @@ int measure_startup() {
   for (int i = 0; i < 21; ++i) {
     auto show = std::make_unique<Show>(machine);
     show->work_arena = machine.memory(*arena);
-    std::fill_n(show->work_arena, kWorkArenaBytes, std::uint8_t(0));
+    // What the program does between the title page and the first refresh,
+    // but for loading the module: seed, sine table, cleared arena, tables.
     const double start = seconds_now();
+    std::fill_n(show->work_arena, kWorkArenaBytes, std::uint8_t(0));
     seed_random(show->random, 6587);
     build_sine_table(show->sine);
     run_startup_tables(*show);
