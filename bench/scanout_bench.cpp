@@ -35,3 +35,29 @@ BENCHMARK(BM_ComposePicture)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgNames({"mode"})
 
 }  // namespace
 }  // namespace orb
+
+namespace orb {
+namespace {
+
+// The frame log's hash of 320x400 pictures, one at a time and four side by side.
+void BM_PictureHashes(benchmark::State& state) {
+  std::vector<Picture> pictures(std::size_t(state.range(0)));
+  std::uint32_t seed = 1;
+  for (Picture& p : pictures) {
+    p.width = 320;
+    p.height = 400;
+    for (int i = 0; i < p.width * p.height; ++i) p.pixels.push_back(seed = seed * 1664525u + 1013904223u);
+  }
+  std::vector<const Picture*> pointers;
+  for (const Picture& p : pictures) pointers.push_back(&p);
+  std::vector<std::uint64_t> hashes(pictures.size());
+  for (auto _ : state) {
+    picture_hashes(pointers, hashes);
+    benchmark::DoNotOptimize(hashes.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PictureHashes)->Arg(1)->Arg(4)->ArgNames({"pictures"});
+
+}  // namespace
+}  // namespace orb

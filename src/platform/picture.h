@@ -1,6 +1,7 @@
 #pragma once
 // One finished refresh as the monitor shows it.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace orb {
@@ -28,5 +29,7 @@ constexpr std::uint8_t dac_to_8bit(std::uint8_t c) { return std::uint8_t(c << 2 
 
 // FNV-1a over the picture's size and its pixels as R, G, B bytes.
 std::uint64_t picture_hash(const Picture& p);
+// The same for several pictures at once, faster than one by one.
+void picture_hashes(std::span<const Picture* const> pictures, std::span<std::uint64_t> hashes);
 
 }  // namespace orb

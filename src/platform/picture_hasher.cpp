@@ -1,6 +1,11 @@
 #include "platform/picture_hasher.h"
 
 #include <algorithm>
+#include <array>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace orb {
 
@@ -10,18 +15,28 @@ bool same_picture(const Picture& a, const Picture& b) {
   return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
+// The cores this process may run on (taskset, CI containers), which can be
+// fewer than the machine has.
+int usable_cores() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return int(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 int PictureHasher::default_workers() {
-  const int cores = int(std::thread::hardware_concurrency());
-  return std::clamp(cores - 1, 0, 8);
+  const int cores = usable_cores();
+  return std::clamp(cores - 1, 0, 4);
 }
 
 PictureHasher::PictureHasher(int workers, ResultSink sink) : sink_(std::move(sink)) {
-  // Enough slots that every worker has a picture to hash while the show
-  // composes the next ones, and at least two so that the previous picture
+  // Enough slots that every worker has a batch to hash while the show
+  // composes the next pictures, and one more so that the previous picture
   // is still there to compare with.
-  slots_.resize(std::size_t(std::max(2, 2 * workers + 2)));
+  slots_.resize(std::size_t(kBatch * (workers + 1) + 1));
   for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -34,19 +49,35 @@ PictureHasher::~PictureHasher() {
   for (std::thread& t : workers_) t.join();
 }
 
+void PictureHasher::hash_batch(std::unique_lock<std::mutex>& lock) {
+  std::array<Slot*, kBatch> batch{};
+  std::array<const Picture*, kBatch> pictures{};
+  std::array<std::uint64_t, kBatch> hashes{};
+  std::size_t n = 0;
+  for (; n < kBatch && !queue_.empty(); ++n) {
+    batch[n] = queue_.front();
+    pictures[n] = &batch[n]->picture;
+    queue_.pop_front();
+  }
+  lock.unlock();
+  picture_hashes(std::span(pictures.data(), n), std::span(hashes.data(), n));
+  lock.lock();
+  for (std::size_t k = 0; k < n; ++k) {
+    batch[k]->result.hash = hashes[k];
+    batch[k]->hashed = true;
+  }
+  work_done_.notify_all();
+}
+
 void PictureHasher::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    // Whole batches, unless the adding thread waits for a result.
+    work_ready_.wait(lock, [this] {
+      return stopping_ || queue_.size() >= kBatch || (result_wanted_ && !queue_.empty());
+    });
     if (stopping_) return;
-    Slot* slot = queue_.front();
-    queue_.pop_front();
-    lock.unlock();
-    const std::uint64_t hash = picture_hash(slot->picture);
-    lock.lock();
-    slot->result.hash = hash;
-    slot->hashed = true;
-    work_done_.notify_all();
+    hash_batch(lock);
   }
 }
 
@@ -55,7 +86,15 @@ void PictureHasher::hand_back(Slot& slot) {
     slot.result.hash = previous_hash_;
   } else {
     std::unique_lock lock(mutex_);
-    work_done_.wait(lock, [&] { return slot.hashed; });
+    // Without workers, the oldest pictures waiting are hashed here, this
+    // one first among them.
+    if (workers_.empty() && !slot.hashed) hash_batch(lock);
+    if (!slot.hashed) {
+      result_wanted_ = true;
+      work_ready_.notify_all();
+      work_done_.wait(lock, [&] { return slot.hashed; });
+      result_wanted_ = false;
+    }
   }
   previous_hash_ = slot.result.hash;
   slot.occupied = false;
@@ -77,15 +116,11 @@ void PictureHasher::add(const RefreshInfo& info, const Picture& picture) {
   slot.picture.height = picture.height;
   slot.picture.pixels = picture.pixels;
   if (slot.same_as_previous) return;
-  if (workers_.empty()) {
-    slot.result.hash = picture_hash(slot.picture);
-    slot.hashed = true;
-    return;
-  }
   {
     std::lock_guard lock(mutex_);
     slot.hashed = false;
     queue_.push_back(&slot);
+    if (queue_.size() < kBatch) return;
   }
   work_ready_.notify_one();
 }

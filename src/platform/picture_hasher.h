@@ -1,8 +1,9 @@
 #pragma once
 // Hashes refresh pictures on worker threads and hands the hashes back in the
 // order the pictures came. FNV-1a is byte-serial, so one picture cannot be
-// hashed faster, but pictures are independent of each other; and a picture
-// identical to the one before it takes that one's hash without hashing.
+// hashed faster, but pictures are independent of each other: a few hashed
+// side by side keep a core's multiplier busy, and a few cores do that at
+// once. A picture identical to the one before it takes that one's hash.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,7 +39,7 @@ class PictureHasher {
   // Hands back every result still pending.
   void finish();
 
-  // A worker count that leaves a core for the show: up to 8, none on one core.
+  // A worker count that leaves a core for the show: up to 4, none on one core.
   static int default_workers();
 
  private:
@@ -50,7 +51,12 @@ class PictureHasher {
     bool hashed = false;        // guarded by mutex_
   };
 
+  // Pictures hashed together, interleaved (see picture_hashes).
+  static constexpr std::size_t kBatch = 4;
+
   void work();
+  // Hashes up to kBatch of the oldest queued pictures; `lock` holds mutex_.
+  void hash_batch(std::unique_lock<std::mutex>& lock);
   void hand_back(Slot& slot);
 
   ResultSink sink_;
@@ -63,6 +69,7 @@ class PictureHasher {
   std::condition_variable work_ready_, work_done_;
   std::deque<Slot*> queue_;
   bool stopping_ = false;
+  bool result_wanted_ = false;  // the adding thread waits for a hash
   std::vector<std::thread> workers_;
 };
 

@@ -29,6 +29,23 @@ std::vector<Picture> refreshes() {
   return out;
 }
 
+// Side by side, each hash still follows its own picture to its own end:
+// batches of every length, sizes that differ (one empty), in every place.
+TEST(PictureHashes, EachAsItsOwnHashAlone) {
+  const std::vector<Picture> all = {picture(8, 6, 1), picture(40, 30, 2), picture(0, 0, 3), picture(6, 8, 1),
+                                    picture(16, 9, 4), picture(8, 6, 1),   picture(33, 7, 5)};
+  for (std::size_t first = 0; first < all.size(); ++first) {
+    for (std::size_t n = 1; first + n <= all.size(); ++n) {
+      std::vector<const Picture*> batch;
+      for (std::size_t k = 0; k < n; ++k) batch.push_back(&all[first + k]);
+      std::vector<std::uint64_t> hashes(n);
+      picture_hashes(batch, hashes);
+      for (std::size_t k = 0; k < n; ++k)
+        EXPECT_EQ(hashes[k], picture_hash(*batch[k])) << "picture " << first + k << " of " << n << " from " << first;
+    }
+  }
+}
+
 class PictureHasherTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(PictureHasherTest, HandsBackEachPicturesOwnHashInOrder) {
