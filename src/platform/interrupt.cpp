@@ -12,7 +12,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 extern "C" void on_interrupt(int) { g_interrupted.store(true); }
 
-struct sigaction g_old_int, g_old_term;
+struct sigaction g_old_int, g_old_term, g_old_pipe;
 std::atomic<int> g_guards{0};
 
 void take_over(int signal, const struct sigaction& action, struct sigaction& old) {
@@ -33,12 +33,20 @@ InterruptGuard::InterruptGuard() {
   action.sa_flags = SA_RESETHAND;  // the second signal acts as usual
   take_over(SIGINT, action, g_old_int);
   take_over(SIGTERM, action, g_old_term);
+  // A reader that goes away (`orb --headless | head -1`) must not end the
+  // program in the middle of writing its files: writes to the pipe fail
+  // quietly instead and the run finishes.
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &g_old_pipe);
 }
 
 InterruptGuard::~InterruptGuard() {
   if (--g_guards > 0) return;
   sigaction(SIGINT, &g_old_int, nullptr);
   sigaction(SIGTERM, &g_old_term, nullptr);
+  sigaction(SIGPIPE, &g_old_pipe, nullptr);
 }
 
 bool InterruptGuard::interrupted() { return g_guards.load() > 0 && g_interrupted.load(); }

@@ -2,7 +2,8 @@
 // Ctrl+C (SIGINT) and SIGTERM as a request to leave: while a guard lives,
 // the signal only sets a flag that the program polls, so the show ends
 // through its normal shutdown and outputs are finished or cleaned up. A
-// second signal ends the program the usual way, should it hang.
+// second signal ends the program the usual way, should it hang. A closed
+// pipe on stdout is ignored while a guard lives.
 #include <cstdint>
 
 #include "platform/backend.h"

@@ -100,7 +100,10 @@ void RenderProgress::draw_bar(int scene, double fraction) {
   std::string line = "\rorb: " + target_ + " ";
   if (fraction >= 0) {
     const int filled = std::clamp(int(fraction * kBarCells), 0, kBarCells);
-    line += "[" + std::string(std::size_t(filled), '#') + std::string(std::size_t(kBarCells - filled), '-') + "] ";
+    line += '[';
+    line.append(std::size_t(filled), '#');
+    line.append(std::size_t(kBarCells - filled), '-');
+    line += "] ";
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3d%%", shown_percent(fraction));
     line += percent;

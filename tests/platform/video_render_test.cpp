@@ -124,7 +124,9 @@ TEST(VideoRender, WritesPicturesAtTheRefreshRateWithTheSound) {
   EXPECT_EQ(probe(path, "v:0", "nb_frames"), "70");
   EXPECT_EQ(probe(path, "a:0", "sample_rate"), "48000");
   EXPECT_EQ(probe(path, "a:0", "channels"), "2");
-  const double audio_seconds = std::stod("0" + probe(path, "a:0", "duration"));
+  const std::string audio_duration = probe(path, "a:0", "duration");
+  ASSERT_FALSE(audio_duration.empty());
+  const double audio_seconds = std::stod(audio_duration);
   EXPECT_NEAR(audio_seconds, 70 * 1796.0 / 125875, 0.05);
   // Only the finished file is left.
   EXPECT_EQ(files_in(dir), std::vector<std::string>{"-a render.mp4"});

@@ -279,6 +279,22 @@ TEST(Interrupt, InterruptedRenderLeavesNothingAndSaysSoInOneLine) {
   fs::remove_all(folder);
 }
 
+// A reader of the program's text that goes away early ends neither the
+// show nor its files.
+TEST(Interrupt, ClosedStdoutPipeLetsTheShowFinishItsFiles) {
+  const fs::path folder = scratch_folder("pipe");
+  const fs::path wav = folder / "out" / "w.wav", status = folder / "status";
+  const std::string command = "(" + std::string(ORB_BINARY) + " --headless --choice 1 --to-scene 1 --wav " +
+                              wav.string() + " 2>/dev/null; echo $? >" + status.string() + ") | head -c 1 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(test::read_file(status), "0\n");
+  EXPECT_EQ(files_in(folder / "out"), std::set<std::string>{"w.wav"});
+  const std::string bytes = test::read_file(wav);
+  expect_complete_wav(bytes, "after the reader left");
+  EXPECT_GT(bytes.size(), std::size_t(20 * 48'000 * 4)) << "scene 1 plays to its end";
+  fs::remove_all(folder);
+}
+
 // Live, without a display: the machine says it has no VGA, the program
 // says how to watch the show anyway, and fails.
 TEST(Interrupt, NoDisplayNamesTheWaysToRunWithoutOne) {
