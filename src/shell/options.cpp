@@ -69,6 +69,18 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       out = args[++i];
       return true;
     };
+    // An option whose value is a whole number in [lo, hi].
+    auto number = [&](long lo, long hi, const char* takes, int& out) {
+      std::string text;
+      long parsed = 0;
+      if (!value(text)) return false;
+      if (!parse_int(text, lo, hi, parsed)) {
+        error = a + " takes " + takes + ", not '" + text + "'";
+        return false;
+      }
+      out = int(parsed);
+      return true;
+    };
     std::string v;
     long n = 0;
     if (a == "--help" || a == "-h") {
@@ -129,34 +141,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!value(v)) return std::nullopt;
       o.wav = v;
     } else if (a == "--from-scene") {
-      if (!value(v)) return std::nullopt;
-      if (!parse_int(v, 1, 11, n)) {
-        error = "--from-scene takes a scene number 1..11, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.from_scene = int(n);
+      if (!number(1, 11, "a scene number 1..11", o.from_scene)) return std::nullopt;
     } else if (a == "--to-scene") {
-      if (!value(v)) return std::nullopt;
-      if (!parse_int(v, 1, 11, n)) {
-        error = "--to-scene takes a scene number 1..11, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.to_scene = int(n);
+      if (!number(1, 11, "a scene number 1..11", o.to_scene)) return std::nullopt;
     } else if (a == "--scale") {
-      if (!value(v)) return std::nullopt;
-      if (!parse_int(v, 1, 16, n)) {
-        error = "--scale takes 1..16, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.scale = int(n);
+      if (!number(1, 16, "1..16", o.scale)) return std::nullopt;
     } else if (a == "--test-frame-cost-us") {
       // Not in the usage text: it exists to test the show on a slow machine.
-      if (!value(v)) return std::nullopt;
-      if (!parse_int(v, 0, 1'000'000, n)) {
-        error = "--test-frame-cost-us takes 0..1000000 microseconds, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.test_frame_cost_us = int(n);
+      if (!number(0, 1'000'000, "0..1000000 microseconds", o.test_frame_cost_us)) return std::nullopt;
     } else if (a == "--test-signal") {
       // Not in the usage text either: CLOCK=INT or CLOCK=TERM, CLOCK as for
       // --screenshot, so a test can interrupt the show at a known moment.
