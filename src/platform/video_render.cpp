@@ -188,6 +188,10 @@ bool VideoRender::start(std::string& error) {
 
 void VideoRender::refresh_finished(const RefreshInfo& info, const Picture* picture) {
   if (!started_ || finished_ || !picture) return;
+  if (settings_.leave_out_title && frames_submitted_ == 0 && info.scene < 1) {
+    ++title_frames_left_out_;
+    return;
+  }
   {
     std::unique_lock lock(mutex_);
     const std::int64_t limit = 2 * std::int64_t(workers_.size());
@@ -262,12 +266,15 @@ bool VideoRender::finish(std::string& error) {
   if (write_failed_ || !encoded) return fail(error, "ffmpeg failed: " + last_line_of(log_path_));
   if (frames_written_ == 0) return fail(error, "the show made no pictures");
 
-  // As many sound frames as the pictures last.
-  const std::int64_t sound_frames =
-      (frames_written_ * kFrameRateDenominator * kSampleRate + kFrameRateNumerator / 2) /
-      kFrameRateNumerator;
+  // As many sound frames as the pictures last; the sound of pictures left
+  // out at the start (silence: the song starts with the show) is skipped
+  // when the two are put together.
+  const auto sound_frames_for = [](std::int64_t pictures) {
+    return (pictures * kFrameRateDenominator * kSampleRate + kFrameRateNumerator / 2) / kFrameRateNumerator;
+  };
+  const std::int64_t left_out = sound_frames_for(title_frames_left_out_);
   std::string why;
-  if (!sound_->finish(sound_frames, why)) return fail(error, why);
+  if (!sound_->finish(sound_frames_for(title_frames_left_out_ + frames_written_), why)) return fail(error, why);
 
   std::fprintf(stderr, "orb: rendering %s: adding the sound\n", path_.c_str());
   const Container* container = container_for(path_);
@@ -275,6 +282,7 @@ bool VideoRender::finish(std::string& error) {
       "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
       "-i", ffmpeg_file(video_part_),
       "-f", "s16le", "-ar", std::to_string(kSampleRate), "-ac", std::to_string(kChannels),
+      "-skip_initial_bytes", std::to_string(left_out * kChannels * std::int64_t(sizeof(std::int16_t))),
       "-i", ffmpeg_file(sound_part_),
       "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"};
   for (std::string& a : audio_codec(*container)) args.push_back(std::move(a));

@@ -44,6 +44,10 @@ struct VideoSettings {
   // The scenes the render covers, for its percentage and time left; with
   // none it counts pictures only.
   std::vector<ScheduledScene> scenes;
+  // A render that begins at a later scene leaves out the start-up text and
+  // the title page before it, pictures and sound alike, so that it opens on
+  // that scene.
+  bool leave_out_title = false;
 };
 
 // The frame rate as ffmpeg takes it: 25,175,000 / 359,200 reduced.
@@ -115,6 +119,7 @@ class VideoRender final : public RefreshObserver {
   std::condition_variable changed_;
   std::deque<Job> jobs_;
   std::int64_t frames_submitted_ = 0, frames_written_ = 0;
+  std::int64_t title_frames_left_out_ = 0;
   bool closing_ = false, write_failed_ = false;
   std::vector<std::thread> workers_;
 

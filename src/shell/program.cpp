@@ -118,7 +118,8 @@ int run_program(int argc, char** argv) {
   }
   const bool live = !options->headless && !options->render;
   const VideoSettings video_settings{options->render_width, options->render_height,
-                                     scene_schedule(options->from_scene, options->to_scene)};
+                                     scene_schedule(options->from_scene, options->to_scene),
+                                     options->from_scene > 1};
   if (!check_output_files(*options, video_settings, error)) return fail(error);
 
   // The WAV and the video outlive the machine, whose sound device writes to

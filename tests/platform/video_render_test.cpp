@@ -15,6 +15,7 @@
 
 #include "platform/child_process.h"
 #include "platform/presentation.h"
+#include "support/frame_log.h"
 
 namespace orb {
 namespace {
@@ -77,6 +78,22 @@ double stream_seconds(const std::string& file, const std::string& stream) {
     end = std::max(end, std::stod(line.substr(0, comma)) + std::stod(line.substr(comma + 1)));
   }
   return end;
+}
+
+// Whether the first `seconds` of the file's sound hold anything but silence.
+bool sound_heard_within(const std::string& file, double seconds) {
+  const std::string out = file + ".pcm";
+  ChildProcess p;
+  std::string error;
+  if (!p.start({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + file, "-t", std::to_string(seconds), "-map",
+                "0:a:0", "-f", "s16le", "-y", "file:" + out},
+               false, "/dev/null", error) ||
+      !p.wait())
+    return false;
+  std::ifstream in(out, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(out.c_str());
+  return std::any_of(bytes.begin(), bytes.end(), [](char b) { return b != 0; });
 }
 
 std::vector<std::string> files_in(const std::string& dir) {
@@ -205,13 +222,15 @@ TEST_P(RenderThroughTheProgram, OneSceneLastsAsLongAsItsRefreshesAtTheRefreshRat
                               clip + " --frame-log " + log + " >/dev/null 2>" + dir + "/stderr.txt";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  std::ifstream in(log);
-  std::int64_t refreshes = -1;  // the header
-  bool saw_scene_2 = false;
-  for (std::string line; std::getline(in, line); ++refreshes)
-    saw_scene_2 = saw_scene_2 || line.find(",2,") != std::string::npos;
+  // The video opens on the scene: the start-up text and title page that
+  // the frame log shows before it are left out.
+  std::int64_t refreshes = 0, title_refreshes = 0;
+  for (const test::Refresh& r : test::read_frame_log(log)) {
+    ASSERT_TRUE(r.scene == 0 || r.scene == 2) << r;
+    (r.scene == 2 ? refreshes : title_refreshes) += 1;
+  }
   ASSERT_GT(refreshes, 400);
-  ASSERT_TRUE(saw_scene_2);
+  ASSERT_GT(title_refreshes, 0);
   const double seconds = double(refreshes) * kFrameRateDenominator / kFrameRateNumerator;
 
   EXPECT_EQ(probe(clip, "v:0", "codec_name"), c.video_codec);
@@ -235,6 +254,7 @@ TEST_P(RenderThroughTheProgram, OneSceneLastsAsLongAsItsRefreshesAtTheRefreshRat
   }
   EXPECT_NEAR(stream_seconds(clip, "v:0"), seconds, 0.002);
   EXPECT_NEAR(stream_seconds(clip, "a:0"), seconds, 0.03) << "the sound lasts as long";
+  EXPECT_TRUE(sound_heard_within(clip, 0.25)) << "the scene's music from its first picture on";
 
   // Progress into a file: plain lines, the scene named, every tenth.
   std::ifstream err(dir + "/stderr.txt");
