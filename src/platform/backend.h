@@ -66,6 +66,10 @@ class Backend : public RefreshObserver {
   // realtime() is false; when it ends, the wall clock goes on from the
   // machine's time `now`. The machine calls this; offline it changes nothing.
   virtual void set_fast_forward(bool /*on*/, timing::Nanos /*now*/) {}
+  // After every observer has seen a refresh's picture, the back end may
+  // take its contents instead of copying them: the machine composes every
+  // pixel anew into whatever buffer it is left with.
+  virtual void take_picture(const RefreshInfo&, Picture& /*picture*/) {}
 };
 
 }  // namespace orb

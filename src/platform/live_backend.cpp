@@ -92,8 +92,8 @@ void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
   if (on && window_) window_->show_nothing();
 }
 
-void LiveBackend::refresh_finished(const RefreshInfo& info, const Picture* picture) {
-  if (window_ && picture) window_->show(*picture, info);
+void LiveBackend::take_picture(const RefreshInfo& info, Picture& picture) {
+  if (window_) window_->show(picture, info);
 }
 
 void LiveBackend::key_wait_started(const Picture&) {

@@ -52,7 +52,7 @@ class LiveBackend final : public Backend, public WindowListener {
   void answer_first_key_wait_with(HostKey key) { answer_ = key; }
 
   bool wants_picture(const RefreshInfo&) override { return window_ && !fast_forward_; }
-  void refresh_finished(const RefreshInfo&, const Picture* picture) override;
+  void take_picture(const RefreshInfo& info, Picture& picture) override;
   bool wants_key_wait_picture() override { return answer_.has_value(); }
   void key_wait_started(const Picture&) override;
 

@@ -186,16 +186,11 @@ void LiveWindow::wake() {
   if (SDL_PushEvent(&event) != 1) wake_pending_ = false;
 }
 
-void LiveWindow::show(const Picture& picture, const RefreshInfo& info) {
+void LiveWindow::show(Picture& picture, const RefreshInfo& info) {
   {
     std::lock_guard lock(picture_mutex_);
     pending_info_ = info;
-    pending_.width = picture.width;
-    pending_.height = picture.height;
-    pending_.pixels.assign(picture.pixels.begin(), picture.pixels.end());
-    pending_.border = picture.border;
-    pending_.shift_right = picture.shift_right;
-    pending_.pixels_per_clock = picture.pixels_per_clock;
+    std::swap(pending_, picture);
     pending_fresh_ = true;
   }
   wake();

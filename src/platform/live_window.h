@@ -50,8 +50,10 @@ class LiveWindow {
   // (with SDL's reason) when none can open, for example without a display.
   bool open(const WindowSettings& settings, std::string& error);
   // From the show's thread: the newest finished refresh. Replaces one that
-  // was not shown yet.
-  void show(const Picture& picture, const RefreshInfo& info);
+  // was not shown yet. Takes the picture's contents and leaves a buffer of
+  // no particular contents in their place (a copy would cost the show's
+  // thread a fifth of its time).
+  void show(Picture& picture, const RefreshInfo& info);
   // From the show's thread: a black window (while the show runs ahead
   // unseen to a later scene).
   void show_nothing();

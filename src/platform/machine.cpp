@@ -129,6 +129,7 @@ void Machine::finish_refresh(std::int64_t refresh) {
     compose_picture(vga_, console_, font, refresh, refresh_picture_);
   }
   for (RefreshObserver* o : observers_) o->refresh_finished(info, wanted ? &refresh_picture_ : nullptr);
+  if (wanted) backend_.take_picture(info, refresh_picture_);
 }
 
 Picture Machine::snapshot() const {
