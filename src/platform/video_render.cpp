@@ -1,6 +1,5 @@
 #include "platform/video_render.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,12 +73,7 @@ bool check_video_target(const std::string& path, const VideoSettings& s, std::st
     error = "the video size must be even, from 160x120 to 7680x4320";
     return false;
   }
-  if (!can_create(path, error)) return false;
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = "cannot write " + path + ": it is a folder";
-    return false;
-  }
+  if (!can_create(path, error)) return false;  // a missing folder, or a folder as the file
   if (!program_on_path("ffmpeg")) {
     error = "--render needs ffmpeg, which is not installed (Debian: apt-get install ffmpeg)";
     return false;
@@ -257,10 +251,7 @@ bool VideoRender::finish(std::string& error) {
   encoder_.close_stdin();
   const bool encoded = encoder_.wait();
   progress_->end();
-  if (InterruptGuard::interrupted()) {
-    interrupted_ = true;
-    return fail(error, "interrupted, nothing written");
-  }
+  if (stopped_by_interrupt(error)) return false;
   if (encoded && !write_failed_)
     std::fprintf(stderr, "orb: rendering %s: 100%%, pictures done\n", path_.c_str());
   if (write_failed_ || !encoded) return fail(error, "ffmpeg failed: " + last_line_of(log_path_));
@@ -291,10 +282,7 @@ bool VideoRender::finish(std::string& error) {
   ChildProcess muxer;
   if (!muxer.start(args, false, log_path_, why)) return fail(error, why);
   const bool muxed = muxer.wait();
-  if (InterruptGuard::interrupted()) {
-    interrupted_ = true;
-    return fail(error, "interrupted, nothing written");
-  }
+  if (stopped_by_interrupt(error)) return false;
   if (!muxed) return fail(error, "ffmpeg could not add the sound: " + last_line_of(log_path_));
   if (std::rename(output_part_.c_str(), path_.c_str()) != 0)
     return fail(error, std::string("cannot write ") + path_ + ": " + std::strerror(errno));
@@ -302,6 +290,13 @@ bool VideoRender::finish(std::string& error) {
   remove_temporaries();
   std::fprintf(stderr, "orb: rendered %s: %lld frames\n", path_.c_str(),
                static_cast<long long>(frames_written_));
+  return true;
+}
+
+bool VideoRender::stopped_by_interrupt(std::string& error) {
+  if (!InterruptGuard::interrupted()) return false;
+  interrupted_ = true;
+  fail(error, "interrupted, nothing written");
   return true;
 }
 

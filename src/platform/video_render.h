@@ -31,8 +31,6 @@
 
 #include "platform/backend.h"
 #include "platform/child_process.h"
-#include "platform/interrupt.h"
-#include "platform/offline_backend.h"
 #include "platform/pcm_sink.h"
 #include "platform/render_progress.h"
 
@@ -60,16 +58,6 @@ inline constexpr std::int64_t kFrameRateDenominator = 1'796;
 // may write in, a name that is not a folder, ffmpeg on PATH, a usable size.
 bool check_video_target(const std::string& path, const VideoSettings& settings,
                         std::string& error);
-
-// The back end of a render: offline, and Ctrl+C ends the show at once
-// through its normal shutdown (the render then leaves nothing behind).
-class RenderBackend final : public OfflineBackend {
- public:
-  bool quit_requested() const override { return InterruptGuard::interrupted(); }
-
- private:
-  InterruptGuard interrupt_;
-};
 
 class VideoRender final : public RefreshObserver {
  public:
@@ -104,6 +92,8 @@ class VideoRender final : public RefreshObserver {
   void stop_workers();
   void remove_temporaries();
   bool fail(std::string& error, const std::string& why);
+  // Ctrl+C or SIGTERM came: the render is given up like a failed one.
+  bool stopped_by_interrupt(std::string& error);
 
   std::string path_;
   VideoSettings settings_;

@@ -55,9 +55,7 @@ std::unique_ptr<Backend> make_backend(const Options& options, bool live, Machine
     if (!window_backend->open_window(window, no_window)) config.active_display_code = 0;
     return window_backend;
   }
-  std::unique_ptr<OfflineBackend> offline;
-  if (options.render) offline = std::make_unique<RenderBackend>();
-  else offline = std::make_unique<OfflineBackend>();
+  auto offline = std::make_unique<OfflineBackend>();
   offline->answer_key_waits_with(key_for_choice(options.choice.value_or("1")));
   return offline;
 }
