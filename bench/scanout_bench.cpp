@@ -3,8 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "display/modes.h"
-#include "platform/machine.h"
-#include "platform/offline_backend.h"
+#include "pc/machine.h"
+#include "capture/offline_backend.h"
+#include "capture/picture_hash.h"
 
 namespace orb {
 namespace {

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/offline_backend.h"
+#include "capture/offline_backend.h"
 
 namespace orb::bench {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "assets/assets.h"
-#include "platform/machine.h"
-#include "platform/music_devices.h"
+#include "pc/machine.h"
+#include "app/music_devices.h"
 #include "shell/intro.h"
 
 namespace orb::bench {

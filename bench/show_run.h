@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/offline_backend.h"
+#include "pc/backend.h"
+#include "capture/offline_backend.h"
 
 namespace orb::bench {
 

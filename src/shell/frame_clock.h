@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace orb {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "assets/assets.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "shell/scene_sequence.h"
 
 namespace orb {

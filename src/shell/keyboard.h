@@ -2,7 +2,7 @@
 // The BIOS keyboard as the shell reads it.
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace orb {
 

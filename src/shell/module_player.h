@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "shell/frame_clock.h"
 
 namespace orb {

@@ -11,7 +11,7 @@
 #include "maths/random.h"
 #include "maths/rotation.h"
 #include "maths/sine_table.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "shell/frame_clock.h"
 
 namespace orb {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace orb {
 

@@ -2,7 +2,7 @@
 
 #include "display/display_memory.h"
 #include "display/modes.h"
-#include "platform/offline_backend.h"
+#include "capture/offline_backend.h"
 
 namespace orb {
 namespace {

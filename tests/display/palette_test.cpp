@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "display/palette.h"
-#include "platform/machine.h"
-#include "platform/offline_backend.h"
+#include "pc/machine.h"
+#include "capture/offline_backend.h"
 
 namespace orb {
 namespace {

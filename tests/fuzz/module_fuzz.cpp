@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/module_renderer.h"
-#include "platform/offline_music.h"
-#include "platform/pcm_sink.h"
+#include "capture/module_renderer.h"
+#include "capture/offline_music.h"
+#include "capture/pcm_sink.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "display/palette.h"
 #include "maths/random.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "scenes/ball_cloud/ball_scene.h"
 #include "scenes/running_show.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "display/palette.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "scenes/ball_cloud/ball_scene.h"
 #include "scenes/curve_trail/curve_trail_scene.h"
 #include "scenes/running_show.h"

@@ -6,8 +6,8 @@
 
 #include "display/palette.h"
 #include "maths/sine_table.h"
-#include "platform/machine.h"
-#include "platform/offline_backend.h"
+#include "pc/machine.h"
+#include "capture/offline_backend.h"
 #include "scenes/plasma/plasma_data.h"
 #include "scenes/plasma/plasma_scene.h"
 #include "shell/show.h"

@@ -8,8 +8,8 @@
 
 #include "display/palette.h"
 #include "maths/sine_table.h"
-#include "platform/machine.h"
-#include "platform/offline_backend.h"
+#include "pc/machine.h"
+#include "capture/offline_backend.h"
 #include "scenes/rings/rings_data.h"
 #include "scenes/rings/rings_scene.h"
 #include "shell/show.h"

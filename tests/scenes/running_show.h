@@ -8,8 +8,8 @@
 
 #include "maths/random.h"
 #include "maths/sine_table.h"
-#include "platform/machine.h"
-#include "platform/offline_backend.h"
+#include "pc/machine.h"
+#include "capture/offline_backend.h"
 #include "shell/frame_clock.h"
 #include "shell/show.h"
 

@@ -8,7 +8,7 @@
 
 #include "display/modes.h"
 #include "maths/sine_table.h"
-#include "platform/offline_backend.h"
+#include "capture/offline_backend.h"
 #include "shell/show.h"
 
 namespace orb {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "platform/machine.h"
-#include "platform/offline_backend.h"
+#include "pc/machine.h"
+#include "capture/offline_backend.h"
 #include "scenes/tunnel/tunnel_data.h"
 #include "scenes/tunnel/tunnel_scene.h"
 #include "shell/show.h"

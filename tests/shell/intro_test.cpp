@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/modes.h"
-#include "platform/offline_backend.h"
+#include "capture/offline_backend.h"
 #include "shell/frame_clock.h"
 #include "shell/intro.h"
 #include "shell/show.h"

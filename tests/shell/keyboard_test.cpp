@@ -1,7 +1,7 @@
 // The BIOS key as poll_key reads it.
 #include <gtest/gtest.h>
 
-#include "platform/offline_backend.h"
+#include "capture/offline_backend.h"
 #include "shell/keyboard.h"
 #include "shell/title_page.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/offline_backend.h"
+#include "capture/offline_backend.h"
 #include "shell/module_player.h"
 #include "support/recording_music.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/offline_backend.h"
+#include "capture/offline_backend.h"
 #include "shell/timeline.h"
 
 namespace orb {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/music.h"
+#include "pc/music.h"
 
 namespace orb::testing {
 

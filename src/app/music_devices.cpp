@@ -1,0 +1,17 @@
+#include "app/music_devices.h"
+
+#include "host/audio_device.h"
+#include "capture/offline_music.h"
+
+namespace orb {
+
+std::unique_ptr<MusicDevice> make_music_device(bool live, const MusicRenderSettings& settings,
+                                               PcmSink* capture) {
+  if (!live) return std::make_unique<OfflineMusicDevice>(capture, settings);
+  auto heard = std::make_unique<LiveAudioDevice>(settings);
+  if (!capture) return heard;
+  return std::make_unique<TeeMusicDevice>(std::move(heard),
+                                          std::make_unique<OfflineMusicDevice>(capture, settings));
+}
+
+}  // namespace orb

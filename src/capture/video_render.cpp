@@ -1,0 +1,317 @@
+#include "capture/video_render.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "capture/atomic_file.h"
+#include "capture/presentation.h"
+
+namespace orb {
+
+namespace {
+
+struct Container {
+  const char* extension;
+  const char* ffmpeg_format;
+  bool lossless;    // FFV1 and FLAC rather than H.264 and AAC
+  bool mov_family;  // wants the index at the front for streaming
+};
+constexpr Container kContainers[] = {
+    {".mp4", "mp4", false, true},
+    {".mov", "mov", false, true},
+    {".mkv", "matroska", true, false},
+};
+
+const Container* container_for(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+  std::string ext = path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const Container& c : kContainers)
+    if (ext == c.extension) return &c;
+  return nullptr;
+}
+
+// ffmpeg reads "name:" as a protocol and "-name" as an option; "file:"
+// takes any name as it is.
+std::string ffmpeg_file(const std::string& path) { return "file:" + path; }
+
+// How the pictures are encoded. H.264 wants the studio-range BT.709 colour
+// players expect. FFV1 keeps the RGB pictures exactly (bgr0 is RGB with a
+// padding byte), every picture a key frame so an editor can cut anywhere,
+// in sixteen slices that the encoder works on in parallel. Its range coder
+// would make the files about a fifth smaller for over twice the CPU time.
+std::vector<std::string> video_codec(const Container& c) {
+  if (c.lossless)
+    return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "16", "-slicecrc", "1",
+            "-pix_fmt", "bgr0"};
+  return {"-vf", "scale=out_color_matrix=bt709:out_range=tv",
+          "-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
+          "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
+}
+
+std::vector<std::string> audio_codec(const Container& c) {
+  if (c.lossless) return {"-c:a", "flac"};
+  return {"-c:a", "aac", "-b:a", "256k"};
+}
+
+}  // namespace
+
+bool check_video_target(const std::string& path, const VideoSettings& s, std::string& error) {
+  if (!container_for(path)) {
+    error = "--render writes .mp4, .mkv or .mov files, not '" + path + "'";
+    return false;
+  }
+  if (s.width < 160 || s.height < 120 || s.width > 7680 || s.height > 4320 || s.width % 2 ||
+      s.height % 2) {
+    error = "the video size must be even, from 160x120 to 7680x4320";
+    return false;
+  }
+  if (!can_create(path, error)) return false;  // a missing folder, or a folder as the file
+  if (!program_on_path("ffmpeg")) {
+    error = "--render needs ffmpeg, which is not installed (Debian: apt-get install ffmpeg)";
+    return false;
+  }
+  return true;
+}
+
+// The sound track as raw 16-bit stereo PCM, on the machine's time line.
+class VideoRender::SoundFile final : public PcmSink {
+ public:
+  explicit SoundFile(std::string path) : path_(std::move(path)) {}
+  ~SoundFile() override { discard(); }
+
+  void discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+
+  bool open(std::string& error) {
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (!file_) error = "cannot write " + path_ + ": " + std::strerror(errno);
+    return file_ != nullptr;
+  }
+
+  void write(const std::int16_t* samples, std::size_t frames) override {
+    if (!file_) return;
+    if (std::fwrite(samples, sizeof(std::int16_t) * kChannels, frames, file_) != frames) ok_ = false;
+    frames_ += std::int64_t(frames);
+  }
+
+  // Silence after the last sound, or the end cut off, so that the sound
+  // lasts exactly as long as the pictures.
+  bool finish(std::int64_t frames, std::string& error) {
+    if (!file_) return false;
+    static const std::int16_t kSilence[2 * 4096] = {};
+    while (ok_ && frames_ < frames) {
+      const auto n = std::size_t(std::min<std::int64_t>(frames - frames_, 4096));
+      write(kSilence, n);
+    }
+    ok_ = std::fflush(file_) == 0 && ok_;
+    if (ok_ && frames_ > frames)
+      ok_ = ftruncate(fileno(file_), off_t(frames) * kChannels * 2) == 0;
+    ok_ = std::fclose(file_) == 0 && ok_;
+    file_ = nullptr;
+    if (!ok_) error = "cannot write " + path_ + ": " + std::strerror(errno);
+    return ok_;
+  }
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::int64_t frames_ = 0;
+  bool ok_ = true;
+};
+
+VideoRender::VideoRender(std::string path, VideoSettings settings)
+    : path_(std::move(path)),
+      settings_(settings),
+      video_part_(path_ + ".video.part"),
+      sound_part_(path_ + ".sound.part"),
+      output_part_(path_ + ".part"),
+      log_path_(path_ + ".log.part"),
+      sound_(std::make_unique<SoundFile>(sound_part_)) {}
+
+VideoRender::~VideoRender() {
+  if (started_ && !finished_) {
+    {
+      std::lock_guard lock(mutex_);
+      write_failed_ = true;  // the workers drop what is left
+    }
+    stop_workers();
+    encoder_.close_stdin();
+    encoder_.wait();
+    sound_->discard();
+    remove_temporaries();
+  }
+  if (started_) std::signal(SIGPIPE, old_sigpipe_);
+}
+
+PcmSink& VideoRender::sound() { return *sound_; }
+
+bool VideoRender::start(std::string& error) {
+  if (!check_video_target(path_, settings_, error)) return false;
+  if (!sound_->open(error)) return false;
+  // A dead encoder shows as a failed write, not as the end of this program.
+  old_sigpipe_ = std::signal(SIGPIPE, SIG_IGN);
+  started_ = true;
+  const std::string size = std::to_string(settings_.width) + "x" + std::to_string(settings_.height);
+  const Container& container = *container_for(path_);
+  std::vector<std::string> args = {
+      "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
+      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", kVideoFrameRate,
+      "-i", "pipe:0"};
+  for (std::string& a : video_codec(container)) args.push_back(std::move(a));
+  args.insert(args.end(), {"-f", "nut", "-y", ffmpeg_file(video_part_)});
+  std::string why;
+  if (!encoder_.start(args, true, log_path_, why)) return fail(error, why);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned workers = std::clamp(cores / 2, 1u, 6u);
+  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  progress_ = std::make_unique<RenderProgress>(path_, settings_.scenes, isatty(STDERR_FILENO) == 1,
+                                               stderr);
+  started_at_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+void VideoRender::refresh_finished(const RefreshInfo& info, const Picture* picture) {
+  if (!started_ || finished_ || !picture) return;
+  if (settings_.leave_out_title && frames_submitted_ == 0 && info.scene < 1) {
+    ++title_frames_left_out_;
+    return;
+  }
+  {
+    std::unique_lock lock(mutex_);
+    const std::int64_t limit = 2 * std::int64_t(workers_.size());
+    changed_.wait(lock, [&] { return frames_submitted_ - frames_written_ < limit || write_failed_; });
+    if (write_failed_) return;
+    jobs_.push_back(Job{frames_submitted_++, *picture});
+  }
+  changed_.notify_all();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started_at_;
+  progress_->update(info, elapsed.count());
+}
+
+void VideoRender::work() {
+  RgbImage image;
+  std::vector<std::uint8_t> bytes;
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !jobs_.empty() || closing_; });
+      if (jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    present_frame(job.picture, settings_.width, settings_.height, image);
+    bytes.resize(image.pixels.size() * 3);
+    std::uint8_t* out = bytes.data();
+    for (std::uint32_t px : image.pixels) {
+      *out++ = std::uint8_t(px >> 16);
+      *out++ = std::uint8_t(px >> 8);
+      *out++ = std::uint8_t(px);
+    }
+    bool skip = false;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return frames_written_ == job.index || write_failed_; });
+      skip = write_failed_;
+    }
+    // Only the worker whose turn it is writes, so the pipe needs no lock.
+    const bool ok = skip || encoder_.write_all(bytes.data(), bytes.size());
+    {
+      std::lock_guard lock(mutex_);
+      if (!ok) write_failed_ = true;
+      ++frames_written_;
+    }
+    changed_.notify_all();
+  }
+}
+
+void VideoRender::stop_workers() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+}
+
+bool VideoRender::finish(std::string& error) {
+  if (!started_ || finished_) return fail(error, "the render did not start");
+  stop_workers();
+  encoder_.close_stdin();
+  const bool encoded = encoder_.wait();
+  progress_->end();
+  if (stopped_by_interrupt(error)) return false;
+  if (encoded && !write_failed_)
+    std::fprintf(stderr, "orb: rendering %s: 100%%, pictures done\n", path_.c_str());
+  if (write_failed_ || !encoded) return fail(error, "ffmpeg failed: " + last_line_of(log_path_));
+  if (frames_written_ == 0) return fail(error, "the show made no pictures");
+
+  // As many sound frames as the pictures last; the sound of pictures left
+  // out at the start (silence: the song starts with the show) is skipped
+  // when the two are put together.
+  const auto sound_frames_for = [](std::int64_t pictures) {
+    return (pictures * kFrameRateDenominator * kSampleRate + kFrameRateNumerator / 2) / kFrameRateNumerator;
+  };
+  const std::int64_t left_out = sound_frames_for(title_frames_left_out_);
+  std::string why;
+  if (!sound_->finish(sound_frames_for(title_frames_left_out_ + frames_written_), why)) return fail(error, why);
+
+  std::fprintf(stderr, "orb: rendering %s: adding the sound\n", path_.c_str());
+  const Container* container = container_for(path_);
+  std::vector<std::string> args = {
+      "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
+      "-i", ffmpeg_file(video_part_),
+      "-f", "s16le", "-ar", std::to_string(kSampleRate), "-ac", std::to_string(kChannels),
+      "-skip_initial_bytes", std::to_string(left_out * kChannels * std::int64_t(sizeof(std::int16_t))),
+      "-i", ffmpeg_file(sound_part_),
+      "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"};
+  for (std::string& a : audio_codec(*container)) args.push_back(std::move(a));
+  if (container->mov_family) args.insert(args.end(), {"-movflags", "+faststart"});
+  args.insert(args.end(), {"-f", container->ffmpeg_format, "-y", ffmpeg_file(output_part_)});
+  ChildProcess muxer;
+  if (!muxer.start(args, false, log_path_, why)) return fail(error, why);
+  const bool muxed = muxer.wait();
+  if (stopped_by_interrupt(error)) return false;
+  if (!muxed) return fail(error, "ffmpeg could not add the sound: " + last_line_of(log_path_));
+  if (std::rename(output_part_.c_str(), path_.c_str()) != 0)
+    return fail(error, std::string("cannot write ") + path_ + ": " + std::strerror(errno));
+  finished_ = true;
+  remove_temporaries();
+  std::fprintf(stderr, "orb: rendered %s: %lld frames\n", path_.c_str(),
+               static_cast<long long>(frames_written_));
+  return true;
+}
+
+bool VideoRender::stopped_by_interrupt(std::string& error) {
+  if (!settings_.stop_requested || !settings_.stop_requested()) return false;
+  interrupted_ = true;
+  fail(error, "interrupted, nothing written");
+  return true;
+}
+
+bool VideoRender::fail(std::string& error, const std::string& why) {
+  error = "cannot render " + path_ + ": " + why;
+  finished_ = true;
+  encoder_.close_stdin();
+  encoder_.wait();
+  sound_->discard();
+  remove_temporaries();
+  return false;
+}
+
+void VideoRender::remove_temporaries() {
+  for (const std::string* p : {&video_part_, &sound_part_, &log_path_, &output_part_})
+    unlink(p->c_str());
+}
+
+}  // namespace orb

@@ -1,0 +1,150 @@
+#include "host/audio_device.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "capture/pcm_sink.h"
+
+namespace orb {
+
+namespace {
+
+constexpr int kBufferFrames = 480;  // 10 ms, and whole milliseconds for SDL's timed drivers
+
+std::int64_t host_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card the ALSA library prints a screenful of
+// its own complaints while SDL looks for a device; the show says it once.
+void silence_alsa_library() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  auto set_handler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set_handler) set_handler(&ignore_alsa_message);
+  // Stays loaded: SDL opens the same library and its handler must remain.
+}
+
+}  // namespace
+
+struct LiveAudioDevice::Impl {
+  MusicRenderSettings settings;
+  SDL_AudioDeviceID device = 0;
+  SongPacer pacer{kBufferFrames};
+  timing::Nanos t0 = 0;
+  std::string problem;  // why no device opened
+
+  static void callback(void* self, Uint8* stream, int bytes) {
+    static_cast<Impl*>(self)->pacer.fill(reinterpret_cast<std::int16_t*>(stream), bytes / (2 * kChannels),
+                                         host_ns());
+  }
+
+  // Calls that change what the callback plays wait for it to finish its
+  // buffer.
+  void lock() {
+    if (device) SDL_LockAudioDevice(device);
+  }
+  void unlock() {
+    if (device) SDL_UnlockAudioDevice(device);
+  }
+};
+
+LiveAudioDevice::LiveAudioDevice(MusicRenderSettings settings) : impl_(std::make_unique<Impl>()) {
+  impl_->settings = settings;
+  silence_alsa_library();
+  const char* problem = nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    problem = SDL_GetError();
+  } else {
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kChannels;
+    want.samples = kBufferFrames;
+    want.callback = &Impl::callback;
+    want.userdata = impl_.get();
+    impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (impl_->device == 0) {
+      problem = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+      // Running from the start, silent until the song starts: the device's
+      // first buffers come in a burst, and by then they are long past.
+      SDL_PauseAudioDevice(impl_->device, 0);
+    }
+  }
+  // Said when music is asked for, not to a user who chose silence.
+  if (problem) impl_->problem = problem;
+}
+
+LiveAudioDevice::~LiveAudioDevice() {
+  if (impl_->device) {
+    SDL_CloseAudioDevice(impl_->device);  // waits for the callback to finish
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+bool LiveAudioDevice::has_output() const { return impl_->device != 0; }
+
+bool LiveAudioDevice::load(std::span<const std::uint8_t> bytes) {
+  if (!impl_->problem.empty()) {
+    std::fprintf(stderr, "orb: no audio device (%s); the show plays without sound\n", impl_->problem.c_str());
+    impl_->problem.clear();
+  }
+  std::unique_ptr<ModuleRenderer> module = ModuleRenderer::open(bytes, impl_->settings);
+  if (!module) return false;
+  impl_->lock();
+  std::unique_ptr<ModuleRenderer> older = impl_->pacer.take_module();
+  impl_->pacer.set_module(std::move(module));
+  impl_->unlock();
+  return true;  // an older module goes here, outside the callback
+}
+
+void LiveAudioDevice::release() {
+  impl_->lock();
+  std::unique_ptr<ModuleRenderer> module = impl_->pacer.take_module();
+  impl_->unlock();
+}
+
+void LiveAudioDevice::start(timing::Nanos t0) {
+  impl_->lock();
+  impl_->t0 = t0;
+  impl_->pacer.anchor(host_ns(), 0);
+  impl_->pacer.set_playing(true);
+  impl_->unlock();
+}
+
+void LiveAudioDevice::stop(timing::Nanos) {
+  impl_->lock();
+  impl_->pacer.set_playing(false);
+  impl_->unlock();
+}
+
+void LiveAudioDevice::set_master_volume(int volume, timing::Nanos) {
+  impl_->pacer.set_volume(std::clamp(volume, 0, 64));
+}
+
+void LiveAudioDevice::set_quiet(bool quiet, timing::Nanos t) {
+  impl_->lock();
+  impl_->pacer.set_quiet(quiet);
+  // Heard again: the song belongs where the time line is now.
+  if (!quiet) impl_->pacer.anchor(host_ns(), (t - impl_->t0) * kSampleRate / 1'000'000'000);
+  impl_->unlock();
+}
+
+SongPacer::SyncStats LiveAudioDevice::sync_stats() const { return impl_->pacer.stats(); }
+
+}  // namespace orb

@@ -1,0 +1,122 @@
+#include "host/live_backend.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace orb {
+
+namespace {
+
+// How long a sleep goes without looking at the Ctrl+C flag (a signal
+// handler cannot wake a condition variable).
+constexpr auto kSignalPoll = std::chrono::milliseconds(20);
+
+// The Wayland socket is WAYLAND_DISPLAY (by default wayland-0) in
+// XDG_RUNTIME_DIR, unless WAYLAND_DISPLAY is a path of its own.
+bool no_wayland_socket() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (display && display[0] == '/') return false;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return !runtime || !runtime[0];
+}
+
+}  // namespace
+
+LiveBackend::~LiveBackend() { window_.reset(); }
+
+bool LiveBackend::open_window(const WindowSettings& settings, std::string& error) {
+  // With no Wayland socket to reach, SDL's Wayland driver would still try,
+  // and the Wayland library prints its complaint on stderr; X11 and the
+  // console's KMS/DRM are then the only drivers that can show a window.
+  const bool only_x11_or_console = no_wayland_socket() && !std::getenv("SDL_VIDEODRIVER");
+  if (only_x11_or_console) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+  auto window = std::make_unique<LiveWindow>(*this);
+  if (!window->open(settings, error)) {
+    // SDL's own words would name the driver list above.
+    const char* x11 = std::getenv("DISPLAY");
+    if (only_x11_or_console)
+      error = x11 && x11[0] ? "the display " + std::string(x11) + " cannot be reached" : "no display to open a window on";
+    return false;
+  }
+  window_ = std::move(window);
+  return true;
+}
+
+timing::Nanos LiveBackend::wall() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
+}
+
+timing::Nanos LiveBackend::now() { return wall() + offset_.load(); }
+
+bool LiveBackend::quit_requested() const { return close_requested_ || SignalGuard::signalled(); }
+
+void LiveBackend::sleep_until(timing::Nanos t) {
+  for (;;) {
+    const timing::Nanos n = now();
+    if (n >= t) return;
+    if (fast_forward_ || quit_requested()) {
+      // Leaving (or fast-forwarding): the wait passes at once.
+      offset_ += t - n;
+      return;
+    }
+    const auto deadline = start_ + std::chrono::nanoseconds(t - offset_.load());
+    std::unique_lock lock(sleep_mutex_);
+    wake_sleeper_.wait_until(lock, std::min(deadline, Clock::now() + kSignalPoll),
+                             [this] { return close_requested_.load(); });
+  }
+}
+
+std::optional<std::pair<timing::Nanos, HostKey>> LiveBackend::next_key(timing::Nanos until) {
+  std::lock_guard lock(key_mutex_);
+  if (keys_.empty()) return std::nullopt;
+  const auto& [arrival, key] = keys_.front();
+  // Fast-forwarding, a key counts from the moment the machine looks.
+  timing::Nanos at = 0;
+  if (!fast_forward_)
+    at = std::chrono::duration_cast<std::chrono::nanoseconds>(arrival - start_).count() +
+         offset_.load();
+  if (at > until) return std::nullopt;
+  std::pair<timing::Nanos, HostKey> event{std::max<timing::Nanos>(at, 0), key};
+  keys_.pop_front();
+  return event;
+}
+
+void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
+  if (on == fast_forward_) return;
+  if (!on) offset_ = now - wall();
+  fast_forward_ = on;
+  // Nothing of the run-up is seen: the last picture before it (the title
+  // page) would otherwise stand until the chosen scene begins.
+  if (on && window_) window_->show_nothing();
+}
+
+void LiveBackend::take_picture(const RefreshInfo& info, Picture& picture) {
+  if (window_) window_->show(picture, info);
+}
+
+void LiveBackend::key_wait_started(const Picture&) {
+  if (!answer_) return;
+  HostKey release = *answer_;
+  release.pressed = false;
+  const auto now = Clock::now();
+  key_event(now, *answer_);
+  key_event(now, release);
+  answer_.reset();
+}
+
+void LiveBackend::key_event(std::chrono::steady_clock::time_point arrival, HostKey key) {
+  std::lock_guard lock(key_mutex_);
+  keys_.emplace_back(arrival, key);
+}
+
+void LiveBackend::close_requested() {
+  {
+    std::lock_guard lock(sleep_mutex_);
+    close_requested_ = true;
+  }
+  wake_sleeper_.notify_all();
+}
+
+}  // namespace orb

@@ -1,0 +1,83 @@
+#pragma once
+// The live back end: wall-clock time, the window with its keys, Ctrl+C.
+//
+// The show runs on the main thread and only calls this back end; the window
+// (LiveWindow) runs on its own thread. Time is the steady clock since the
+// back end was made, plus an offset that grows in two cases:
+//   - once the user has asked to leave (window closed, Ctrl+C, SIGTERM),
+//     waits no longer sleep: their time is added to the offset, so the show
+//     runs through its normal shutdown at once (the machine feeds it Esc);
+//   - fast-forward (set_fast_forward, through Machine::set_outputs_quiet):
+//     the silent run-up to `--from-scene N` runs on emulated time as an
+//     offline run does (realtime() is false, nothing sleeps, no pictures),
+//     and when it ends the wall clock is anchored to the machine's time, so
+//     the show goes on in real time from there.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "pc/backend.h"
+#include "host/signal_guard.h"
+#include "host/live_window.h"
+
+namespace orb {
+
+class LiveBackend final : public Backend, public WindowListener {
+ public:
+  LiveBackend() = default;  // starts the clock and takes over SIGINT and SIGTERM
+  ~LiveBackend() override;
+  LiveBackend(const LiveBackend&) = delete;
+  LiveBackend& operator=(const LiveBackend&) = delete;
+
+  // Opens the window; false with the reason when none can open (no
+  // display). Without a window the back end still keeps time, and the
+  // machine should then report that it has no VGA.
+  bool open_window(const WindowSettings& settings, std::string& error);
+  bool has_window() const { return window_ != nullptr; }
+
+  bool realtime() const override { return !fast_forward_; }
+  // Any thread may read the time (the audio device maps its buffers to it).
+  timing::Nanos now() override;
+  void sleep_until(timing::Nanos t) override;
+  std::optional<std::pair<timing::Nanos, HostKey>> next_key(timing::Nanos until) override;
+  bool quit_requested() const override;
+  void set_fast_forward(bool on, timing::Nanos now) override;
+
+  // --choice: the first time the program waits for a key with none typed,
+  // this key is pressed and released.
+  void answer_first_key_wait_with(HostKey key) { answer_ = key; }
+
+  bool wants_picture(const RefreshInfo&) override { return window_ && !fast_forward_; }
+  void take_picture(const RefreshInfo& info, Picture& picture) override;
+  bool wants_key_wait_picture() override { return answer_.has_value(); }
+  void key_wait_started(const Picture&) override;
+
+  // Also callable by tests: what the window reports.
+  void key_event(std::chrono::steady_clock::time_point arrival, HostKey key) override;
+  void close_requested() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  timing::Nanos wall() const;  // steady clock since start
+
+  SignalGuard interrupt_;
+  const Clock::time_point start_ = Clock::now();
+  std::atomic<timing::Nanos> offset_{0};
+  bool fast_forward_ = false;
+  std::atomic<bool> close_requested_{false};
+  std::optional<HostKey> answer_;
+
+  std::mutex key_mutex_;
+  std::deque<std::pair<Clock::time_point, HostKey>> keys_;
+
+  std::mutex sleep_mutex_;
+  std::condition_variable wake_sleeper_;
+
+  std::unique_ptr<LiveWindow> window_;
+};
+
+}  // namespace orb

@@ -1,0 +1,377 @@
+#include "host/live_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+
+#include "host/key_map.h"
+#include "capture/presentation.h"
+
+namespace orb {
+
+namespace {
+
+// Window size for a scale: picture area of scale x (320 x 240) with the border.
+SDL_Point window_size(int scale) {
+  const int share = kBorderShareDenominator;
+  return {320 * scale * (share + 2) / share, 240 * scale * (share + 2) / share};
+}
+
+// Mesa's software rasterisers (and SDL's own software renderer) draw the GPU
+// path's two scaled copies on the CPU, with much more overhead than framing
+// the picture directly.
+bool renderer_is_software(const SDL_RendererInfo& info) {
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  const std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  // The renderer's GL context is current on this thread since its creation.
+  const unsigned char* gl_renderer = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  const std::string what = gl_renderer ? reinterpret_cast<const char*>(gl_renderer) : "";
+  return what.find("llvmpipe") != std::string::npos || what.find("softpipe") != std::string::npos ||
+         what.find("swrast") != std::string::npos;
+}
+
+int fitting_scale(const SDL_Rect& desktop) {
+  int scale = 1;
+  while (scale < 16) {
+    SDL_Point next = window_size(scale + 1);
+    // Leave room for the window's frame and the desktop's panels.
+    if (next.x > desktop.w * 9 / 10 || next.y > desktop.h * 9 / 10) break;
+    ++scale;
+  }
+  return scale;
+}
+
+}  // namespace
+
+LiveWindow::~LiveWindow() {
+  if (!thread_.joinable()) return;
+  stop_ = true;
+  wake();
+  thread_.join();
+}
+
+bool LiveWindow::open(const WindowSettings& settings, std::string& error) {
+  screenshots_ = std::make_unique<ScreenshotSaver>(screenshot_folder_);
+  std::promise<std::string> opened;
+  std::future<std::string> result = opened.get_future();
+  thread_ = std::thread([this, settings, opened = std::move(opened)]() mutable {
+    std::string why;
+    if (!create(settings, why)) {
+      destroy();
+      opened.set_value(why.empty() ? "unknown SDL failure" : why);
+      return;
+    }
+    opened.set_value("");
+    run(settings);
+    destroy();
+  });
+  error = result.get();
+  if (error.empty()) return true;
+  thread_.join();
+  return false;
+}
+
+bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
+  // SIGINT is the back end's to handle (it ends the show properly).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  // Without a display SDL falls back to drivers that show nothing; they
+  // count as a window only when the user asked for them by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+    error = "no display to open a window on";
+    return false;
+  }
+  SDL_Rect desktop{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &desktop);
+  const SDL_Point size = window_size(settings.scale > 0 ? settings.scale : fitting_scale(desktop));
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!open_surface(size, flags, false, error)) return false;
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  if (frame_on_cpu_ && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+    // A GL rasteriser on the CPU only adds its threads' overhead to a 1:1
+    // copy: a plain window with SDL's software renderer copies directly.
+    destroy_surface();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!open_surface(size, flags, true, error)) return false;
+  }
+  wake_event_ = SDL_RegisterEvents(1);
+  if (wake_event_ == Uint32(-1)) {
+    error = "no SDL user event left";
+    return false;
+  }
+  SDL_StopTextInput();
+  SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+bool LiveWindow::open_surface(SDL_Point size, Uint32 flags, bool software, std::string& error) {
+  window_ = SDL_CreateWindow("orb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                             flags);
+  window_w_ = size.x;
+  window_h_ = size.y;
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (software) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                       SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
+    max_texture_w_ = info.max_texture_width;
+    max_texture_h_ = info.max_texture_height;
+  }
+  frame_on_cpu_ = software || renderer_is_software(info);
+  return true;
+}
+
+void LiveWindow::destroy_surface() {
+  if (framed_) SDL_DestroyTexture(framed_);
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  if (native_) SDL_DestroyTexture(native_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  framed_ = enlarged_ = native_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+void LiveWindow::destroy() {
+  destroy_surface();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void LiveWindow::run(WindowSettings) {
+  while (!stop_) {
+    SDL_Event event;
+    // Sleeps until an event or a new picture (which comes as an event).
+    if (SDL_WaitEventTimeout(&event, 250)) {
+      handle(event);
+      while (SDL_PollEvent(&event)) handle(event);
+    }
+    if (stop_) break;
+    if (take_picture() || redraw_) {
+      redraw_ = false;
+      draw();  // with vsync, waits for the monitor's next refresh
+    }
+  }
+}
+
+void LiveWindow::wake() {
+  if (wake_pending_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wake_event_;
+  if (SDL_PushEvent(&event) != 1) wake_pending_ = false;
+}
+
+void LiveWindow::show(Picture& picture, const RefreshInfo& info) {
+  {
+    std::lock_guard lock(picture_mutex_);
+    pending_info_ = info;
+    std::swap(pending_, picture);
+    pending_fresh_ = true;
+  }
+  wake();
+}
+
+void LiveWindow::show_nothing() {
+  {
+    std::lock_guard lock(picture_mutex_);
+    pending_ = Picture{};
+    pending_info_ = RefreshInfo{};
+    pending_fresh_ = true;
+  }
+  wake();
+}
+
+void LiveWindow::close() {
+  // Gone from the screen at once; the show takes a moment to shut down.
+  SDL_HideWindow(window_);
+  listener_.close_requested();
+}
+
+bool LiveWindow::take_picture() {
+  std::lock_guard lock(picture_mutex_);
+  if (!pending_fresh_) return false;
+  pending_fresh_ = false;
+  // A still picture (the title page waiting, a pause in a scene) is not
+  // drawn again: the window costs nothing while nothing moves.
+  const bool same = pending_.width == shown_.width && pending_.height == shown_.height &&
+                    pending_.border == shown_.border && pending_.shift_right == shown_.shift_right &&
+                    pending_.pixels == shown_.pixels;
+  std::swap(shown_, pending_);
+  shown_info_ = pending_info_;
+  return !same;
+}
+
+void LiveWindow::handle(const SDL_Event& event) {
+  if (event.type == wake_event_) {
+    wake_pending_ = false;
+    return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+      close();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) close();
+      if (event.window.event == SDL_WINDOWEVENT_RESIZED) keep_aspect(event.window.data1, event.window.data2);
+      redraw_ = true;  // exposed, resized, restored...
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      redraw_ = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      handle_key(event.key);
+      break;
+    default:
+      break;
+  }
+}
+
+void LiveWindow::handle_key(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode sc = key.keysym.scancode;
+  const bool down = key.state == SDL_PRESSED;
+  // The window's own keys never reach the show: F11, F12, and Enter with Alt.
+  if (sc == SDL_SCANCODE_F11) {
+    if (down && !key.repeat) toggle_fullscreen();
+    return;
+  }
+  if (sc == SDL_SCANCODE_F12) {
+    if (down && !key.repeat) save_screenshot();
+    return;
+  }
+  const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+  if (enter && down && (key.keysym.mod & KMOD_ALT)) {
+    if (!key.repeat) toggle_fullscreen();
+    swallowed_ = sc;
+    return;
+  }
+  if (sc == swallowed_ && !down) {
+    swallowed_ = SDL_SCANCODE_UNKNOWN;
+    return;
+  }
+  std::optional<HostKey> pc = host_key_for(sc, down, key.keysym.mod & KMOD_NUM);
+  if (pc) listener_.key_event(std::chrono::steady_clock::now(), *pc);
+}
+
+// A window the user resized snaps back to the monitor's 4:3, following the
+// side that moved most; full screen and maximised windows letterbox instead.
+void LiveWindow::keep_aspect(int width, int height) {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+  const bool width_led = std::abs(width - window_w_) * 3 >= std::abs(height - window_h_) * 4;
+  const int w = width_led ? width : height * 4 / 3;
+  const int h = width_led ? width * 3 / 4 : height;
+  window_w_ = w;
+  window_h_ = h;
+  if (std::abs(w - width) > 1 || std::abs(h - height) > 1) SDL_SetWindowSize(window_, w, h);
+}
+
+void LiveWindow::toggle_fullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  redraw_ = true;
+}
+
+void LiveWindow::save_screenshot() {
+  if (shown_.width <= 0 || shown_.height <= 0) {
+    std::fputs("orb: no screenshot: nothing is shown yet\n", stderr);
+    return;
+  }
+  screenshots_->save(shown_, shown_info_.show_clock_running, shown_info_.frame_clock);
+}
+
+void LiveWindow::draw() {
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (shown_.width <= 0 || shown_.height <= 0 || out_w <= 0 || out_h <= 0) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  if (frame_on_cpu_) {
+    draw_framed_on_cpu(out_w, out_h);
+    return;
+  }
+  const FrameLayout l = frame_layout(shown_, out_w, out_h);
+
+  if (!native_ || native_w_ != shown_.width || native_h_ != shown_.height) {
+    if (native_) SDL_DestroyTexture(native_);
+    native_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                shown_.width, shown_.height);
+    native_w_ = shown_.width;
+    native_h_ = shown_.height;
+    if (native_) SDL_SetTextureScaleMode(native_, SDL_ScaleModeNearest);
+  }
+  const int enlarged_w = shown_.width * std::min(l.prescale_x, max_texture_w_ / shown_.width);
+  const int enlarged_h = shown_.height * std::min(l.prescale_y, max_texture_h_ / shown_.height);
+  if (!enlarged_ || enlarged_w_ != enlarged_w || enlarged_h_ != enlarged_h) {
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
+    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  enlarged_w, enlarged_h);
+    enlarged_w_ = enlarged_w;
+    enlarged_h_ = enlarged_h;
+    if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  }
+  if (!native_ || !enlarged_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_UpdateTexture(native_, nullptr, shown_.pixels.data(), shown_.width * 4);
+  SDL_SetRenderTarget(renderer_, enlarged_);
+  SDL_RenderCopy(renderer_, native_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+
+  const SDL_Rect frame{l.frame.x, l.frame.y, l.frame.width, l.frame.height};
+  const SDL_Rect picture{l.picture.x, l.picture.y, l.picture.width, l.picture.height};
+  SDL_SetRenderDrawColor(renderer_, Uint8(shown_.border >> 16), Uint8(shown_.border >> 8),
+                         Uint8(shown_.border), 255);
+  SDL_RenderFillRect(renderer_, &frame);
+  SDL_RenderSetClipRect(renderer_, &frame);
+  SDL_RenderCopy(renderer_, enlarged_, nullptr, &picture);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void LiveWindow::draw_framed_on_cpu(int out_w, int out_h) {
+  present_frame(shown_, out_w, out_h, framed_image_);
+  if (!framed_ || framed_w_ != out_w || framed_h_ != out_h) {
+    if (framed_) SDL_DestroyTexture(framed_);
+    framed_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, out_w, out_h);
+    framed_w_ = out_w;
+    framed_h_ = out_h;
+  }
+  if (framed_) {
+    SDL_UpdateTexture(framed_, nullptr, framed_image_.pixels.data(), out_w * 4);
+    SDL_RenderCopy(renderer_, framed_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace orb

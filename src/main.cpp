@@ -1,3 +1,0 @@
-#include "shell/program.h"
-
-int main(int argc, char** argv) { return orb::run_program(argc, argv); }

@@ -1,0 +1,192 @@
+#pragma once
+// The emulated PC under the show: VGA, text console, interval timer and
+// interrupt controller, keyboard, BIOS and DOS services, the sound device,
+// and one time line that all of them follow.
+//
+// The show talks to it as a DOS program talks to its machine: port I/O,
+// display memory, BIOS and DOS calls. Time passes only through the machine:
+// live it follows the wall clock, offline it moves only when the program
+// waits, so an offline run is the same on every machine and every run.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/backend.h"
+#include "pc/dos_memory.h"
+#include "pc/music.h"
+#include "pc/picture.h"
+#include "pc/text_console.h"
+#include "pc/timing.h"
+#include "pc/vga.h"
+
+namespace orb {
+
+enum class Processor { i8086, i80286, i80386 };
+
+// What the machine reports about itself; tests change it to drive the
+// program's checks.
+struct MachineConfig {
+  bool display_combination_supported = true;
+  std::uint8_t active_display_code = 8;  // VGA with analog colour display
+  Processor processor = Processor::i80386;
+  // Size of the program's own memory block when it starts (DOS gives an EXE
+  // all free conventional memory).
+  std::uint16_t free_paragraphs = 0x9000;  // 576 KiB of 640 KiB
+  // Echo print-string text to standard output (as UTF-8).
+  bool echo_print_to_stdout = true;
+  // Offline only: emulated time each drawn frame costs, charged when the
+  // program starts to wait for the vertical retrace (drawing is otherwise
+  // free). Tests use it to play a machine too slow to keep up.
+  timing::Nanos frame_cost = 0;
+};
+
+class Machine {
+ public:
+  using InterruptHandler = std::function<void()>;
+  static constexpr int kTimerVector = 0x08;
+
+  Machine(Backend& backend, MachineConfig config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // --- Ports --------------------------------------------------------------
+  void out8(std::uint16_t port, std::uint8_t value);
+  std::uint8_t in8(std::uint16_t port);
+
+  // --- Display memory (A000:0000) -----------------------------------------
+  Vga& vga() { return vga_; }
+  const Vga& vga() const { return vga_; }
+  const TextConsole& console() const { return console_; }
+
+  // --- Processor ------------------------------------------------------------
+  void cli();
+  void sti();
+  bool interrupts_enabled() const { return interrupts_enabled_; }
+  // PUSH SP / POP: the 8086 and 80186 push the already decremented pointer.
+  std::uint16_t push_sp_then_pop(std::uint16_t sp) const;
+  // SGDT: limit (2 bytes) and base (4 bytes); the 80286 stores FFh as the
+  // base's top byte.
+  std::array<std::uint8_t, 6> store_gdtr() const;
+  InterruptHandler interrupt_vector(int n) const;
+  void set_interrupt_vector(int n, InterruptHandler handler);
+
+  // --- BIOS -----------------------------------------------------------------
+  struct DisplayCombination {
+    std::uint8_t function;  // 1Ah when supported
+    std::uint8_t active;
+  };
+  DisplayCombination bios_display_combination() const;
+  void bios_set_mode(std::uint8_t mode);
+  void bios_set_overscan(std::uint8_t colour);
+  void bios_teletype(std::uint8_t ch);
+  void bios_wait_microseconds(std::uint32_t us);
+  // INT 16h AH=10h: waits for a key; scan code in the high byte, ASCII low.
+  std::uint16_t bios_read_key();
+  // INT 16h AH=11h: the next key without taking it.
+  std::optional<std::uint16_t> bios_peek_key();
+  // The BIOS time-of-day count at 0040:006Ch.
+  std::uint32_t bios_tick_count() const { return bios_ticks_; }
+
+  // --- DOS ------------------------------------------------------------------
+  // Function 09h: text up to the first '$'.
+  void dos_print(std::string_view text_with_dollar);
+  DosMemory& dos_memory() { return dos_memory_; }
+  // Bytes of conventional memory from a segment on.
+  std::uint8_t* memory(std::uint16_t segment);
+  // Function 4Ch: records the exit status (the caller returns from there).
+  void dos_terminate(int status);
+  std::optional<int> exit_status() const { return exit_status_; }
+
+  // --- Raster waits ---------------------------------------------------------
+  // Waits while (Input Status 1 AND bit) != 0 is `set`: the polling loop of
+  // a retrace or blanking wait as one call, which sleeps rather than spins.
+  void wait_status(std::uint8_t bit, bool set);
+
+  // --- Sound ----------------------------------------------------------------
+  MusicDevice& music() { return *music_; }
+  void set_music_device(std::unique_ptr<MusicDevice> device);
+
+  // --- Time and outputs -----------------------------------------------------
+  timing::Nanos now();
+  void add_observer(RefreshObserver* observer) { observers_.push_back(observer); }
+  // The show's frame clock, shown in the outputs while the timer runs.
+  void set_show_clock(const std::atomic<std::uint32_t>* clock) { show_clock_ = clock; }
+  void set_scene(int scene) { scene_ = scene; }
+  // While quiet, refreshes reach no observer and the sound device plays
+  // nothing: the silent run-up to a later scene.
+  void set_outputs_quiet(bool quiet);
+  bool outputs_quiet() const { return outputs_quiet_; }
+  // The picture the display would show now.
+  Picture snapshot() const;
+
+ private:
+  struct TimerChannel {
+    std::uint32_t count = 65536;
+    timing::Nanos programmed_at = 0;
+    std::int64_t delivered = 0;  // interrupts raised since programming
+    // Latch of the two-byte count write.
+    bool expects_high_byte = false;
+    std::uint8_t low_byte = 0;
+  };
+
+  void sync();                       // bring the machine up to the backend's time
+  void advance_to(timing::Nanos t);  // run every event up to t
+  void wait_until(timing::Nanos t);
+  timing::Nanos next_timer_interrupt() const;
+  void raise_timer_interrupt();
+  void raise_keyboard(const HostKey& key);
+  void deliver_pending_interrupts();
+  void finish_refresh(std::int64_t refresh);
+  void write_pit(std::uint16_t port, std::uint8_t value);
+  void bios_timer_handler();
+  void bios_keyboard_handler();
+  void check_quit();
+  void echo_to_terminal(const std::string& text);
+  void end_echoed_line();
+
+  Backend& backend_;
+  MachineConfig config_;
+  Vga vga_;
+  TextConsole console_;
+  DosMemory dos_memory_;
+  std::vector<std::uint8_t> conventional_;
+  std::unique_ptr<MusicDevice> music_;
+  std::vector<RefreshObserver*> observers_;
+  // Composed into anew each refresh; kept so its pixels are not allocated
+  // and cleared 70 times a second. Observers copy what they keep.
+  Picture refresh_picture_;
+
+  timing::Nanos now_ = 0;
+  std::int64_t refresh_ = 0;  // the refresh being scanned out now
+  bool in_event_ = false;
+
+  bool interrupts_enabled_ = true;
+  std::uint8_t pic_mask_ = 0xB8;  // timer, keyboard, cascade and drives enabled
+  bool timer_pending_ = false, keyboard_pending_ = false;
+  bool in_service_timer_ = false;
+  std::array<InterruptHandler, 256> vectors_;
+  TimerChannel pit_;
+  std::uint32_t bios_ticks_ = 0;
+
+  std::uint8_t keyboard_port_ = 0;
+  std::deque<std::uint16_t> key_buffer_;     // BIOS buffer, 15 keys at most
+  std::optional<HostKey> pending_key_;       // the key being sent
+  bool quit_seen_ = false;
+
+  const std::atomic<std::uint32_t>* show_clock_ = nullptr;
+  int scene_ = 0;
+  bool outputs_quiet_ = false;
+  std::optional<int> exit_status_;
+  bool echo_line_open_ = false;  // the terminal echo ended inside a line
+  std::vector<std::uint8_t> font_;
+};
+
+}  // namespace orb

@@ -1,0 +1,41 @@
+#pragma once
+// The sound device behind the module player: it plays one module from a
+// moment of the machine's time line, so picture and sound share one clock.
+#include <cstdint>
+#include <span>
+
+#include "pc/timing.h"
+
+namespace orb {
+
+class MusicDevice {
+ public:
+  virtual ~MusicDevice() = default;
+  // Takes a copy of the module; false when it cannot be played (the
+  // player's memory is short).
+  virtual bool load(std::span<const std::uint8_t> module) = 0;
+  // Plays from the start of the song from time t0 on; the song's row clock
+  // runs at 50 ticks a second from there.
+  virtual void start(timing::Nanos t0) = 0;
+  virtual void stop(timing::Nanos t) = 0;
+  // 0..64, scales every voice; the song keeps running at 0.
+  virtual void set_master_volume(int volume, timing::Nanos t) = 0;
+  // Gives back what load() took (the player's memory failure path).
+  virtual void release() {}
+  // While quiet the song runs on unheard; from the moment quiet ends it is
+  // heard at the position the time line has reached (--from-scene).
+  virtual void set_quiet(bool, timing::Nanos) {}
+  // Offline devices render up to t when the machine's time gets there.
+  virtual void advance_to(timing::Nanos) {}
+};
+
+// No sound card: loads and plays nothing.
+class SilentMusicDevice final : public MusicDevice {
+ public:
+  bool load(std::span<const std::uint8_t>) override { return true; }
+  void start(timing::Nanos) override {}
+  void stop(timing::Nanos) override {}
+  void set_master_volume(int, timing::Nanos) override {}
+};
+
+}  // namespace orb

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/options.h"
+
+namespace orb {
+namespace {
+
+TEST(Options, GoodCommandLines) {
+  std::string error;
+  auto o = parse_options({"--headless", "--choice", "esc", "--screenshot", "title=t.png", "--screenshot",
+                          "1986=a.png", "--frame-log", "f.csv", "--from-scene", "6", "--to-scene", "7", "--scale", "3",
+                          "--render-size", "1920x1080"},
+                         error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->choice, "esc");
+  ASSERT_EQ(o->screenshots.size(), 2u);
+  EXPECT_TRUE(o->screenshots[0].title);
+  EXPECT_EQ(o->screenshots[1].clock, 1986u);
+  EXPECT_EQ(o->screenshots[1].path, "a.png");
+  EXPECT_EQ(o->frame_log, "f.csv");
+  EXPECT_EQ(o->from_scene, 6);
+  EXPECT_EQ(o->to_scene, 7);
+  EXPECT_EQ(o->scale, 3);
+  EXPECT_EQ(o->render_width, 1920);
+  EXPECT_EQ(o->render_height, 1080);
+
+  // The hidden test options, which --help does not show.
+  o = parse_options({"--headless", "--test-frame-cost-us", "20000", "--test-signal", "title=TERM", "--screenshot",
+                     "1=a.png", "--screenshot", "2=b.png"},
+                    error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->test_frame_cost_us, 20000);
+  ASSERT_TRUE(o->test_signal);
+  EXPECT_TRUE(o->test_signal->title);
+  EXPECT_TRUE(o->test_signal->terminate);
+  EXPECT_EQ(o->screenshots.size(), 2u) << "--screenshot repeats";
+  o = parse_options({"--test-signal", "700=INT"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->test_signal->clock, 700u);
+  EXPECT_FALSE(o->test_signal->terminate);
+  EXPECT_EQ(std::string(kUsage).find("--test-"), std::string::npos);
+}
+
+TEST(Options, BadCommandLinesSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--choice", "8"}, "--choice takes 0..7 or esc"},
+      {{"--choice"}, "--choice needs a value"},
+      {{"--screenshot", "100"}, "--screenshot takes CLOCK=FILE.png"},
+      {{"--screenshot", "soon=a.png"}, "is neither a frame clock nor 'title'"},
+      {{"--screenshot", "-5=a.png"}, "is neither a frame clock"},
+      {{"--from-scene", "12"}, "--from-scene takes a scene number 1..11"},
+      {{"--from-scene", "3x"}, "--from-scene takes"},
+      {{"--to-scene", "0"}, "--to-scene takes a scene number 1..11"},
+      {{"--from-scene", "5", "--to-scene", "4"}, "--to-scene 4 comes before --from-scene 5"},
+      {{"--scale", "0"}, "--scale takes 1..16"},
+      {{"--render-size", "1441x1080"}, "--render-size takes even"},
+      {{"--render-size", "1440"}, "--render-size takes even"},
+      {{"--render-size", "100x80"}, "--render-size takes even"},
+      {{"--frame-log", "--headless"}, "--frame-log needs a value"},
+      {{"--frame-log", "a.csv", "--frame-log", "b.csv"}, "--frame-log is given twice"},
+      {{"--headless", "--test-frame-cost-us", "-1"}, "--test-frame-cost-us takes 0..1000000"},
+      {{"--test-frame-cost-us", "20000"}, "--test-frame-cost-us needs --headless or --render"},
+      {{"--test-signal", "5=KILL"}, "--test-signal takes CLOCK=INT or CLOCK=TERM"},
+      {{"--test-signal", "title"}, "--test-signal takes CLOCK=INT or CLOCK=TERM"},
+      {{"--test-signal", "soon=INT"}, "--test-signal takes CLOCK=INT or CLOCK=TERM"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse_options(c.args, error)) << c.args[0];
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+// The program itself: exit status and one-line errors.
+int run(const std::string& args, std::string* stderr_text = nullptr) {
+  const std::string err = testing::TempDir() + "orb_stderr_" + std::to_string(getpid()) + ".txt";
+  const int rc = std::system((std::string(ORB_BINARY) + " " + args + " >/dev/null 2>" + err).c_str());
+  if (stderr_text) {
+    std::ifstream in(err);
+    stderr_text->assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(Program, BadInputGetsOneLineAndANonZeroStatus) {
+  std::string text;
+  EXPECT_NE(run("--choice 9", &text), 0);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_NE(run("--headless --screenshot 5=/no/such/folder/x.png", &text), 0);
+  EXPECT_NE(text.find("/no/such/folder/x.png"), std::string::npos) << text;
+  EXPECT_EQ(run("--help"), 0);
+}
+
+TEST(Program, HeadlessScreenshotIsANativePng) {
+  const std::string path = testing::TempDir() + "orb_first_refresh.png";
+  std::filesystem::remove(path);
+  ASSERT_EQ(run("--headless --choice 0 --screenshot 0=" + path), 0);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_stdio(&image, f));
+  EXPECT_EQ(image.width, 320u);
+  EXPECT_EQ(image.height, 400u);
+  png_image_free(&image);
+  std::fclose(f);
+}
+
+}  // namespace
+}  // namespace orb

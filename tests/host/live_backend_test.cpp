@@ -1,0 +1,132 @@
+#include "host/live_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace orb {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr timing::Nanos kMs = 1'000'000;
+constexpr HostKey kDigitOne{0x02, '1', false, true};
+
+// None of these open a window: the back end keeps time and takes keys
+// without one.
+
+TEST(LiveBackend, SleepsUntilTheWallClockGetsThere) {
+  LiveBackend b;
+  EXPECT_TRUE(b.realtime());
+  const timing::Nanos t = b.now() + 30 * kMs;
+  b.sleep_until(t);
+  EXPECT_GE(b.now(), t);
+}
+
+TEST(LiveBackend, AfterAQuitRequestWaitsPassAtOnceAndTimeStillMovesOn) {
+  for (bool by_signal : {false, true}) {
+    LiveBackend b;
+    EXPECT_FALSE(b.quit_requested());
+    if (by_signal) std::raise(SIGINT);
+    else b.close_requested();
+    EXPECT_TRUE(b.quit_requested());
+    const auto wall_before = std::chrono::steady_clock::now();
+    const timing::Nanos t = b.now() + 60'000 * kMs;  // a minute
+    b.sleep_until(t);
+    EXPECT_GE(b.now(), t);
+    EXPECT_LT(std::chrono::steady_clock::now() - wall_before, 10s);
+  }
+}
+
+TEST(LiveBackend, FastForwardRunsOnEmulatedTimeThenTheWallClockGoesOnFromIt) {
+  LiveBackend b;
+  b.set_fast_forward(true, b.now());
+  EXPECT_FALSE(b.realtime());
+  const timing::Nanos resumed_at = 90'000 * kMs;  // far ahead of the wall clock
+  b.set_fast_forward(false, resumed_at);
+  EXPECT_TRUE(b.realtime());
+  EXPECT_GE(b.now(), resumed_at);
+  EXPECT_LT(b.now(), resumed_at + 5'000 * kMs);
+}
+
+TEST(LiveBackend, KeysComeInArrivalOrderAtTheirArrivalTime) {
+  LiveBackend b;
+  const auto arrival = std::chrono::steady_clock::now() + 50ms;
+  HostKey release = kDigitOne;
+  release.pressed = false;
+  b.key_event(arrival, kDigitOne);
+  b.key_event(arrival + 10ms, release);
+  const timing::Nanos at = b.now() + 50 * kMs;
+  EXPECT_FALSE(b.next_key(at - 5 * kMs));  // not yet arrived by then
+  auto first = b.next_key(at + 1'000 * kMs);
+  ASSERT_TRUE(first);
+  EXPECT_NEAR(double(first->first), double(at), double(5 * kMs));
+  EXPECT_TRUE(first->second.pressed);
+  auto second = b.next_key(at + 1'000 * kMs);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->second.pressed);
+  EXPECT_GT(second->first, first->first);
+  EXPECT_FALSE(b.next_key(at + 1'000 * kMs));
+}
+
+TEST(LiveBackend, MachineWaitingForAKeyGetsIt) {
+  LiveBackend b;
+  Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+  b.key_event(std::chrono::steady_clock::now() + 20ms, kDigitOne);
+  EXPECT_EQ(m.bios_read_key(), 0x0231);
+}
+
+TEST(LiveBackend, ClosingTheWindowAnswersAKeyWaitWithEscape) {
+  LiveBackend b;
+  Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+  b.close_requested();
+  EXPECT_EQ(m.bios_read_key(), 0x011B);
+  const timing::Nanos before = m.now();
+  m.bios_wait_microseconds(30'000'000);  // returns at once, time moves on
+  EXPECT_GE(m.now(), before + 30'000 * kMs);
+}
+
+TEST(LiveBackend, ALongWaitFinishesEachRefreshInItsTime) {
+  // The window must see the pictures of a long wait (the text cursor
+  // blinks on) as they come, not all at its end.
+  struct WallTimes : RefreshObserver {
+    std::vector<std::chrono::steady_clock::time_point> at;
+    void refresh_finished(const RefreshInfo&, const Picture*) override {
+      at.push_back(std::chrono::steady_clock::now());
+    }
+  } seen;
+  LiveBackend b;
+  Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+  m.add_observer(&seen);
+  const auto start = std::chrono::steady_clock::now();
+  m.bios_wait_microseconds(200'000);
+  const auto end = std::chrono::steady_clock::now();
+  ASSERT_GE(seen.at.size(), 12u);
+  EXPECT_LT(seen.at.front() - start, 100ms);
+  EXPECT_GT(seen.at[seen.at.size() / 2] - start, 50ms);
+  EXPECT_LE(seen.at.back(), end);
+}
+
+// Only where a display is at hand (DISPLAY set, for example under Xvfb).
+TEST(LiveWindow, OpensShowsPicturesAndCloses) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  LiveBackend b;
+  std::string error;
+  ASSERT_TRUE(b.open_window(WindowSettings{false, 1}, error)) << error;
+  Picture p;
+  p.width = 320;
+  p.height = 400;
+  p.pixels.assign(320 * 400, 0x00FF00);
+  p.border = 0x0000FF;
+  for (int i = 0; i < 10; ++i) {
+    b.refresh_finished(RefreshInfo{}, &p);
+    b.sleep_until(b.now() + 14 * kMs);
+  }
+  EXPECT_FALSE(b.quit_requested());
+}
+
+}  // namespace
+}  // namespace orb
