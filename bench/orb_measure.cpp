@@ -42,9 +42,10 @@ int measure_scenes(int repeats) {
   std::array<SceneTimes, 12> best{};
   for (int r = 0; r < repeats; ++r) {
     // The silent show: its pictures are the same, without the music's calls.
-    TimingBackend drawing(false), composing(true);
-    run_whole_show({'0', &drawing, {}});
-    run_whole_show({'0', &composing, {}});
+    ShowProbe drawing_probe, composing_probe;
+    TimingBackend drawing(false, drawing_probe), composing(true, composing_probe);
+    run_whole_show({'0', &drawing, {}, &drawing_probe});
+    run_whole_show({'0', &composing, {}, &composing_probe});
     for (std::size_t n = 0; n < best.size(); ++n) {
       SceneTimes& b = best[n];
       const SceneTimes& d = drawing.scenes()[n];
@@ -78,9 +79,7 @@ int measure_show(bool compose) {
 
 int measure_startup() {
   OfflineBackend backend;
-  MachineConfig config;
-  config.echo_print_to_stdout = false;
-  Machine machine(backend, config);
+  Machine machine(backend);
   // As the program does before it asks for its buffers.
   machine.dos_memory().resize(machine.dos_memory().program_segment(), 15'744);
   const auto arena = machine.dos_memory().allocate(kWorkArenaParagraphs);

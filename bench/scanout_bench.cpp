@@ -20,9 +20,7 @@ void fill_memory(Machine& m) {
 
 void BM_ComposePicture(benchmark::State& state) {
   OfflineBackend backend;
-  MachineConfig quiet;
-  quiet.echo_print_to_stdout = false;
-  Machine m(backend, quiet);
+  Machine m(backend);
   switch (state.range(0)) {
     case 0: set_unchained_256(m); break;
     case 1: set_planar16_200(m); break;

@@ -23,10 +23,10 @@ bool TimingBackend::wants_picture(const RefreshInfo&) {
   return compose_;
 }
 
-void TimingBackend::refresh_finished(const RefreshInfo& info, const Picture* picture) {
+void TimingBackend::refresh_finished(const RefreshInfo&, const Picture* picture) {
   const double now = seconds_now();
   // The show drew in this refresh's display period, in the scene it reports.
-  SceneTimes& scene = scenes_[std::size_t(info.scene)];
+  SceneTimes& scene = scenes_[std::size_t(probe_.now().scene)];
   ++scene.refreshes;
   if (drawing_in_refresh_ >= kDrawnFrameSeconds) ++scene.drawn_frames;
   scene.drawing_seconds += drawing_in_refresh_;

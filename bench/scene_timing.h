@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "capture/offline_backend.h"
+#include "probe/show_probe.h"
 
 namespace orb::bench {
 
@@ -26,7 +27,8 @@ struct SceneTimes {
 class TimingBackend : public OfflineBackend {
  public:
   // With `compose`, every refresh's picture is composed (and thrown away).
-  explicit TimingBackend(bool compose) : compose_(compose) {}
+  // `probe` says which scene a refresh belongs to.
+  TimingBackend(bool compose, const ShowProbe& probe) : compose_(compose), probe_(probe) {}
 
   std::optional<std::pair<timing::Nanos, HostKey>> next_key(timing::Nanos until) override;
   bool wants_picture(const RefreshInfo&) override;
@@ -42,6 +44,7 @@ class TimingBackend : public OfflineBackend {
   static constexpr double kDrawnFrameSeconds = 1e-6;
 
   bool compose_;
+  const ShowProbe& probe_;
   timing::Nanos limit_ = -1;     // of the latest key question
   double wait_ended_ = 0;        // host time of the latest question of a wait
   double drawing_in_refresh_ = 0;

@@ -16,11 +16,10 @@ int run_whole_show(const ShowRun& run) {
   OfflineBackend& backend = run.backend ? *run.backend : plain;
   const std::uint8_t scan = run.choice == '0' ? 0x0B : std::uint8_t(0x01 + (run.choice - '0'));
   backend.answer_key_waits_with(HostKey{scan, std::uint8_t(run.choice), false, true});
-  MachineConfig config;
-  config.echo_print_to_stdout = false;
-  Machine machine(backend, config);
+  Machine machine(backend);
   for (RefreshObserver* o : run.observers) machine.add_observer(o);
   IntroSettings settings;
+  settings.probe = run.probe;
   settings.module = find_asset("music.mod");
   if (settings.module) machine.set_music_device(make_music_device(false, MusicRenderSettings{}, nullptr));
   return run_intro(machine, settings);

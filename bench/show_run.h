@@ -7,6 +7,7 @@
 
 #include "pc/backend.h"
 #include "capture/offline_backend.h"
+#include "probe/show_probe.h"
 
 namespace orb::bench {
 
@@ -14,6 +15,7 @@ struct ShowRun {
   char choice = '1';  // the title page's answer: '0' silent, '1'..'7' a sound card
   OfflineBackend* backend = nullptr;  // null: a plain one
   std::vector<RefreshObserver*> observers;
+  ShowProbe* probe = nullptr;  // told the show's clock and scene
 };
 
 // Runs the show once on a fresh machine; returns the exit status.

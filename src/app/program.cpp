@@ -14,6 +14,7 @@
 #include "app/music_devices.h"
 #include "capture/offline_backend.h"
 #include "capture/pcm_tee.h"
+#include "capture/terminal_echo.h"
 #include "capture/video_render.h"
 #include "capture/wav_sink.h"
 #include "shell/intro.h"
@@ -44,10 +45,11 @@ HostKey key_for_choice(const std::string& choice) {
 // live run without a window has a machine that says it has no VGA, as a PC
 // without one would, and the program answers as it does there; `no_window`
 // says why.
-std::unique_ptr<Backend> make_backend(const Options& options, bool live, MachineConfig& config,
-                                      std::string& no_window) {
+std::unique_ptr<Backend> make_backend(const Options& options, bool live, const ShowProbe& probe,
+                                      MachineConfig& config, std::string& no_window) {
   if (live) {
     auto window_backend = std::make_unique<LiveBackend>();
+    window_backend->set_show_probe(&probe);
     if (options.choice) window_backend->answer_first_key_wait_with(key_for_choice(*options.choice));
     WindowSettings window;
     window.fullscreen = options.fullscreen;
@@ -115,9 +117,11 @@ int run_program(int argc, char** argv) {
     return 0;
   }
   const bool live = !options->headless && !options->render;
+  // What the outputs know of the show beyond the hardware.
+  ShowProbe probe;
   const VideoSettings video_settings{options->render_width, options->render_height,
                                      scene_schedule(options->from_scene, options->to_scene),
-                                     options->from_scene > 1, SignalGuard::signalled};
+                                     options->from_scene > 1, SignalGuard::signalled, &probe};
   if (!check_output_files(*options, video_settings, error)) return fail(error);
 
   // The WAV and the video outlive the machine, whose sound device writes to
@@ -130,7 +134,7 @@ int run_program(int argc, char** argv) {
   MachineConfig machine_config;
   machine_config.frame_cost = timing::Nanos(options->test_frame_cost_us) * 1000;
   std::string no_window;
-  std::unique_ptr<Backend> backend = make_backend(*options, live, machine_config, no_window);
+  std::unique_ptr<Backend> backend = make_backend(*options, live, probe, machine_config, no_window);
   std::unique_ptr<VideoRender> video;
   if (options->render) {
     video = std::make_unique<VideoRender>(*options->render, video_settings);
@@ -143,6 +147,8 @@ int run_program(int argc, char** argv) {
                              : static_cast<PcmSink*>(wav.get());
 
   Machine machine(*backend, machine_config);
+  TerminalEcho terminal;
+  machine.add_console_observer(&terminal);
   if (video) machine.add_observer(video.get());
   IntroSettings settings;
   settings.module = find_asset("music.mod");
@@ -153,13 +159,13 @@ int run_program(int argc, char** argv) {
   } else {
     std::fputs("orb: this build has no music (data/music.mod); the show plays silently\n", stderr);
   }
-  ScreenshotOutput screenshots;
+  ScreenshotOutput screenshots(probe);
   for (const ScreenshotRequest& r : options->screenshots) {
     if (r.title) screenshots.add_title(r.path);
     else screenshots.add_clock(r.clock, r.path);
   }
   machine.add_observer(&screenshots);
-  FrameLogOutput frame_log;
+  FrameLogOutput frame_log(probe);
   if (options->frame_log) {
     if (!frame_log.open(*options->frame_log, error)) return fail(error);
     machine.add_observer(&frame_log);
@@ -168,10 +174,11 @@ int run_program(int argc, char** argv) {
   std::unique_ptr<SignalAtMoment> test_signal;
   if (options->test_signal) {
     const Options::SignalRequest& r = *options->test_signal;
-    test_signal = std::make_unique<SignalAtMoment>(r.title, r.clock, r.terminate ? SIGTERM : SIGINT);
+    test_signal = std::make_unique<SignalAtMoment>(probe, r.title, r.clock, r.terminate ? SIGTERM : SIGINT);
     machine.add_observer(test_signal.get());
   }
 
+  settings.probe = &probe;
   settings.from_scene = options->from_scene;
   settings.to_scene = options->to_scene;
   int status = run_intro(machine, settings);

@@ -12,17 +12,19 @@ void ScreenshotOutput::add_clock(std::uint32_t clock, std::string path) {
 
 void ScreenshotOutput::add_title(std::string path) { requests_.push_back({true, 0, std::move(path)}); }
 
-bool ScreenshotOutput::wants_picture(const RefreshInfo& info) {
-  if (!info.show_clock_running) return false;
+bool ScreenshotOutput::wants_picture(const RefreshInfo&) {
+  const ShowFacts show = probe_.now();
+  if (!show.clock_running) return false;
   for (const Request& r : requests_)
-    if (!r.done && !r.title && info.frame_clock >= r.clock) return true;
+    if (!r.done && !r.title && show.frame_clock >= r.clock) return true;
   return false;
 }
 
-void ScreenshotOutput::refresh_finished(const RefreshInfo& info, const Picture* picture) {
-  if (!picture || !info.show_clock_running) return;
+void ScreenshotOutput::refresh_finished(const RefreshInfo&, const Picture* picture) {
+  const ShowFacts show = probe_.now();
+  if (!picture || !show.clock_running) return;
   for (Request& r : requests_)
-    if (!r.done && !r.title && info.frame_clock >= r.clock) save(r, *picture);
+    if (!r.done && !r.title && show.frame_clock >= r.clock) save(r, *picture);
 }
 
 bool ScreenshotOutput::wants_key_wait_picture() {
@@ -64,14 +66,14 @@ bool FrameLogOutput::open(const std::string& path, std::string& error) {
 
 void FrameLogOutput::refresh_finished(const RefreshInfo& info, const Picture* picture) {
   if (!file_ || !picture) return;
-  hasher_->add(info, *picture);
+  hasher_->add(info, probe_.now(), *picture);
 }
 
 void FrameLogOutput::write_line(const PictureHasher::Result& r) {
   const RefreshInfo& info = r.info;
   std::fprintf(file_->stream(), "%" PRId64 ",%" PRId64 ",%" PRIu32 ",%d,%u,%d,%d,%016" PRIx64 "\n", info.number,
-               info.time / 1000, info.frame_clock, info.scene, unsigned(info.start_address), r.width, r.height,
-               r.hash);
+               info.time / 1000, r.show.frame_clock, r.show.scene, unsigned(info.start_address), r.width,
+               r.height, r.hash);
 }
 
 bool FrameLogOutput::close(std::string& error) {

@@ -2,14 +2,14 @@
 // Outputs that follow the refreshes: screenshots and the frame log.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <memory>
-
 #include "capture/atomic_file.h"
-#include "pc/backend.h"
 #include "capture/picture_hasher.h"
+#include "pc/backend.h"
+#include "probe/show_probe.h"
 
 namespace orb {
 
@@ -18,6 +18,7 @@ namespace orb {
 // as it waits for its key.
 class ScreenshotOutput : public RefreshObserver {
  public:
+  explicit ScreenshotOutput(const ShowProbe& probe) : probe_(probe) {}
   void add_clock(std::uint32_t clock, std::string path);
   void add_title(std::string path);
 
@@ -39,6 +40,7 @@ class ScreenshotOutput : public RefreshObserver {
   };
   void save(Request& r, const Picture& picture);
 
+  const ShowProbe& probe_;
   std::vector<Request> requests_;
   std::vector<std::string> problems_;
 };
@@ -48,7 +50,8 @@ class ScreenshotOutput : public RefreshObserver {
 // threads (`workers`, 0 for none), their lines written in refresh order.
 class FrameLogOutput : public RefreshObserver {
  public:
-  explicit FrameLogOutput(int workers = PictureHasher::default_workers()) : workers_(workers) {}
+  explicit FrameLogOutput(const ShowProbe& probe, int workers = PictureHasher::default_workers())
+      : probe_(probe), workers_(workers) {}
   bool open(const std::string& path, std::string& error);
   bool close(std::string& error);
 
@@ -58,6 +61,7 @@ class FrameLogOutput : public RefreshObserver {
  private:
   void write_line(const PictureHasher::Result& r);
 
+  const ShowProbe& probe_;
   int workers_;
   std::unique_ptr<AtomicFile> file_;
   std::unique_ptr<PictureHasher> hasher_;

@@ -102,7 +102,7 @@ void PictureHasher::hand_back(Slot& slot) {
   sink_(slot.result);
 }
 
-void PictureHasher::add(const RefreshInfo& info, const Picture& picture) {
+void PictureHasher::add(const RefreshInfo& info, const ShowFacts& show, const Picture& picture) {
   Slot& slot = slots_[next_];
   const Slot& previous = slots_[(next_ + slots_.size() - 1) % slots_.size()];
   next_ = (next_ + 1) % slots_.size();
@@ -110,7 +110,7 @@ void PictureHasher::add(const RefreshInfo& info, const Picture& picture) {
   if (slot.occupied) hand_back(slot);
 
   slot.occupied = true;
-  slot.result = Result{info, picture.width, picture.height, 0};
+  slot.result = Result{info, show, picture.width, picture.height, 0};
   slot.same_as_previous = have_previous_ && same_picture(picture, previous.picture);
   have_previous_ = true;
   slot.picture.width = picture.width;

@@ -14,6 +14,7 @@
 
 #include "pc/backend.h"
 #include "pc/picture.h"
+#include "probe/show_probe.h"
 
 namespace orb {
 
@@ -21,6 +22,7 @@ class PictureHasher {
  public:
   struct Result {
     RefreshInfo info;
+    ShowFacts show;
     int width = 0;
     int height = 0;
     std::uint64_t hash = 0;
@@ -35,7 +37,7 @@ class PictureHasher {
   PictureHasher& operator=(const PictureHasher&) = delete;
 
   // Takes a copy of the picture; may hand back results of earlier pictures.
-  void add(const RefreshInfo& info, const Picture& picture);
+  void add(const RefreshInfo& info, const ShowFacts& show, const Picture& picture);
   // Hands back every result still pending.
   void finish();
 

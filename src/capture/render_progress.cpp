@@ -18,14 +18,14 @@ int shown_percent(double fraction) { return std::clamp(int(fraction * 100), 0, 9
 
 }  // namespace
 
-double render_fraction(const std::vector<ScheduledScene>& scenes, const RefreshInfo& info) {
+double render_fraction(const std::vector<ScheduledScene>& scenes, const ShowFacts& show) {
   if (scenes.empty()) return -1;
-  if (!info.show_clock_running) return 0;
+  if (!show.clock_running) return 0;
   std::int64_t total = 0, done = 0;
   for (const ScheduledScene& s : scenes) {
     const std::int64_t length = std::int64_t(s.end_clock) - s.start_clock;
     total += length;
-    done += std::clamp<std::int64_t>(std::int64_t(info.frame_clock) - s.start_clock, 0, length);
+    done += std::clamp<std::int64_t>(std::int64_t(show.frame_clock) - s.start_clock, 0, length);
   }
   return total > 0 ? double(done) / double(total) : 0;
 }
@@ -66,26 +66,26 @@ std::string RenderProgress::rate_text() const {
   return text;
 }
 
-void RenderProgress::update(const RefreshInfo& info, double seconds) {
+void RenderProgress::update(const ShowFacts& show, double seconds) {
   ++frames_;
-  const double fraction = render_fraction(scenes_, info);
+  const double fraction = render_fraction(scenes_, show);
   recent_.push_back({seconds, frames_, std::max(0.0, fraction)});
   while (recent_.size() > 2 && seconds - recent_.front().seconds > kRateWindowSeconds)
     recent_.pop_front();
 
-  const bool new_scene = info.scene != shown_scene_;
-  shown_scene_ = info.scene;
+  const bool new_scene = show.scene != shown_scene_;
+  shown_scene_ = show.scene;
   if (on_terminal_) {
     if (new_scene || drawn_at_ < 0 || seconds - drawn_at_ >= kRedrawSeconds) {
       drawn_at_ = seconds;
-      draw_bar(info.scene, fraction);
+      draw_bar(show.scene, fraction);
     }
     return;
   }
   const int tenth = fraction < 0 ? -1 : std::min(9, int(fraction * 10));
   const std::string rate = rate_text();
   if (new_scene) {
-    std::fprintf(out_, "orb: rendering %s: %s", target_.c_str(), scene_text(info.scene).c_str());
+    std::fprintf(out_, "orb: rendering %s: %s", target_.c_str(), scene_text(show.scene).c_str());
     if (fraction >= 0) std::fprintf(out_, " at %d%%", shown_percent(fraction));
     std::fputc('\n', out_);
   } else if (tenth > shown_tenth_ && tenth > 0) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/backend.h"
+#include "probe/show_probe.h"
 
 namespace orb {
 
@@ -25,10 +25,10 @@ struct ScheduledScene {
   std::uint32_t start_clock = 0, end_clock = 0;
 };
 
-// How far `info` is into the scenes a render covers (in show order), from 0
-// to 1; 0 before the show's clock runs. Negative when nothing is known of
+// How far the show is into the scenes a render covers (in show order), from
+// 0 to 1; 0 before the show's clock runs. Negative when nothing is known of
 // the scenes.
-double render_fraction(const std::vector<ScheduledScene>& scenes, const RefreshInfo& info);
+double render_fraction(const std::vector<ScheduledScene>& scenes, const ShowFacts& show);
 
 // "1:05", or "1:02:03" from an hour on.
 std::string clock_text(double seconds);
@@ -43,7 +43,7 @@ class RenderProgress {
 
   // One more picture on its way to the encoder, `seconds` after the render
   // started.
-  void update(const RefreshInfo& info, double seconds);
+  void update(const ShowFacts& show, double seconds);
   // Ends the bar's line, so that what follows starts on a line of its own.
   void end();
 

@@ -181,7 +181,8 @@ bool VideoRender::start(std::string& error) {
 
 void VideoRender::refresh_finished(const RefreshInfo& info, const Picture* picture) {
   if (!started_ || finished_ || !picture) return;
-  if (settings_.leave_out_title && frames_submitted_ == 0 && info.scene < 1) {
+  const ShowFacts show = settings_.probe ? settings_.probe->now() : ShowFacts{};
+  if (settings_.leave_out_title && frames_submitted_ == 0 && show.scene < 1) {
     ++title_frames_left_out_;
     return;
   }
@@ -194,7 +195,7 @@ void VideoRender::refresh_finished(const RefreshInfo& info, const Picture* pictu
   }
   changed_.notify_all();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started_at_;
-  progress_->update(info, elapsed.count());
+  progress_->update(show, elapsed.count());
 }
 
 void VideoRender::work() {

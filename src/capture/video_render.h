@@ -33,6 +33,7 @@
 #include "capture/child_process.h"
 #include "capture/pcm_sink.h"
 #include "capture/render_progress.h"
+#include "probe/show_probe.h"
 
 namespace orb {
 
@@ -49,6 +50,8 @@ struct VideoSettings {
   // Polled between the passes: true when the user asked to stop (Ctrl+C),
   // and the render then writes nothing.
   bool (*stop_requested)() = nullptr;
+  // The show's frame clock and scene, for the title cut and the progress.
+  const ShowProbe* probe = nullptr;
 };
 
 // The frame rate as ffmpeg takes it: 25,175,000 / 359,200 reduced.

@@ -92,8 +92,8 @@ void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
   if (on && window_) window_->show_nothing();
 }
 
-void LiveBackend::take_picture(const RefreshInfo& info, Picture& picture) {
-  if (window_) window_->show(picture, info);
+void LiveBackend::take_picture(const RefreshInfo&, Picture& picture) {
+  if (window_) window_->show(picture, probe_ ? probe_->now() : ShowFacts{});
 }
 
 void LiveBackend::key_wait_started(const Picture&) {

@@ -37,7 +37,6 @@ class LiveBackend final : public Backend, public WindowListener {
   // display). Without a window the back end still keeps time, and the
   // machine should then report that it has no VGA.
   bool open_window(const WindowSettings& settings, std::string& error);
-  bool has_window() const { return window_ != nullptr; }
 
   bool realtime() const override { return !fast_forward_; }
   // Any thread may read the time (the audio device maps its buffers to it).
@@ -50,6 +49,8 @@ class LiveBackend final : public Backend, public WindowListener {
   // --choice: the first time the program waits for a key with none typed,
   // this key is pressed and released.
   void answer_first_key_wait_with(HostKey key) { answer_ = key; }
+  // Where the show's clock is read for the names of F12's files.
+  void set_show_probe(const ShowProbe* probe) { probe_ = probe; }
 
   bool wants_picture(const RefreshInfo&) override { return window_ && !fast_forward_; }
   void take_picture(const RefreshInfo& info, Picture& picture) override;
@@ -64,12 +65,13 @@ class LiveBackend final : public Backend, public WindowListener {
   using Clock = std::chrono::steady_clock;
   timing::Nanos wall() const;  // steady clock since start
 
-  SignalGuard interrupt_;
+  SignalGuard signals_;
   const Clock::time_point start_ = Clock::now();
   std::atomic<timing::Nanos> offset_{0};
   bool fast_forward_ = false;
   std::atomic<bool> close_requested_{false};
   std::optional<HostKey> answer_;
+  const ShowProbe* probe_ = nullptr;
 
   std::mutex key_mutex_;
   std::deque<std::pair<Clock::time_point, HostKey>> keys_;

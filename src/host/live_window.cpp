@@ -186,10 +186,10 @@ void LiveWindow::wake() {
   if (SDL_PushEvent(&event) != 1) wake_pending_ = false;
 }
 
-void LiveWindow::show(Picture& picture, const RefreshInfo& info) {
+void LiveWindow::show(Picture& picture, const ShowFacts& show) {
   {
     std::lock_guard lock(picture_mutex_);
-    pending_info_ = info;
+    pending_show_ = show;
     std::swap(pending_, picture);
     pending_fresh_ = true;
   }
@@ -200,7 +200,7 @@ void LiveWindow::show_nothing() {
   {
     std::lock_guard lock(picture_mutex_);
     pending_ = Picture{};
-    pending_info_ = RefreshInfo{};
+    pending_show_ = ShowFacts{};
     pending_fresh_ = true;
   }
   wake();
@@ -222,7 +222,7 @@ bool LiveWindow::take_picture() {
                     pending_.border == shown_.border && pending_.shift_right == shown_.shift_right &&
                     pending_.pixels == shown_.pixels;
   std::swap(shown_, pending_);
-  shown_info_ = pending_info_;
+  shown_show_ = pending_show_;
   return !same;
 }
 
@@ -303,7 +303,7 @@ void LiveWindow::save_screenshot() {
     std::fputs("orb: no screenshot: nothing is shown yet\n", stderr);
     return;
   }
-  screenshots_->save(shown_, shown_info_.show_clock_running, shown_info_.frame_clock);
+  screenshots_->save(shown_, shown_show_.clock_running, shown_show_.frame_clock);
 }
 
 void LiveWindow::draw() {

@@ -16,6 +16,7 @@
 
 #include "pc/backend.h"
 #include "pc/picture.h"
+#include "probe/show_probe.h"
 #include "capture/presentation.h"
 #include "host/window_screenshot.h"
 
@@ -53,7 +54,8 @@ class LiveWindow {
   // was not shown yet. Takes the picture's contents and leaves a buffer of
   // no particular contents in their place (a copy would cost the show's
   // thread a fifth of its time).
-  void show(Picture& picture, const RefreshInfo& info);
+  // `show` names the file if F12 saves it.
+  void show(Picture& picture, const ShowFacts& show);
   // From the show's thread: a black window (while the show runs ahead
   // unseen to a later scene).
   void show_nothing();
@@ -85,7 +87,7 @@ class LiveWindow {
   // Handed over from the show's thread.
   std::mutex picture_mutex_;
   Picture pending_;
-  RefreshInfo pending_info_;
+  ShowFacts pending_show_;
   bool pending_fresh_ = false;
 
   // The window thread's own.
@@ -103,7 +105,7 @@ class LiveWindow {
   int framed_w_ = 0, framed_h_ = 0;
   RgbImage framed_image_;  // the size last kept, to see which side the user moved
   Picture shown_;
-  RefreshInfo shown_info_;  // names the screenshot of what is shown
+  ShowFacts shown_show_;  // names the screenshot of what is shown
   bool redraw_ = true;
   SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter
   std::unique_ptr<ScreenshotSaver> screenshots_;

@@ -51,8 +51,9 @@ SignalGuard::~SignalGuard() {
 
 bool SignalGuard::signalled() { return g_guards.load() > 0 && g_signalled.load(); }
 
-void SignalAtMoment::refresh_finished(const RefreshInfo& info, const Picture*) {
-  if (!at_title_ && info.show_clock_running && info.frame_clock >= clock_) raise_once();
+void SignalAtMoment::refresh_finished(const RefreshInfo&, const Picture*) {
+  const ShowFacts show = probe_.now();
+  if (!at_title_ && show.clock_running && show.frame_clock >= clock_) raise_once();
 }
 
 void SignalAtMoment::key_wait_started(const Picture&) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "pc/backend.h"
+#include "probe/show_probe.h"
 
 namespace orb {
 
@@ -28,8 +29,8 @@ class SignalGuard {
 // frame clock is at least `clock`.
 class SignalAtMoment final : public RefreshObserver {
  public:
-  SignalAtMoment(bool at_title, std::uint32_t clock, int signal)
-      : at_title_(at_title), clock_(clock), signal_(signal) {}
+  SignalAtMoment(const ShowProbe& probe, bool at_title, std::uint32_t clock, int signal)
+      : probe_(probe), at_title_(at_title), clock_(clock), signal_(signal) {}
 
   void refresh_finished(const RefreshInfo& info, const Picture*) override;
   bool wants_key_wait_picture() override { return at_title_ && !raised_; }
@@ -38,6 +39,7 @@ class SignalAtMoment final : public RefreshObserver {
  private:
   void raise_once();
 
+  const ShowProbe& probe_;
   bool at_title_;
   std::uint32_t clock_;
   int signal_;

@@ -3,6 +3,7 @@
 // from, and where keys and finished pictures go.
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "pc/picture.h"
 #include "pc/timing.h"
@@ -19,14 +20,11 @@ struct HostKey {
   bool pressed = true;
 };
 
-// Facts of one refresh, for the outputs that follow the show.
+// What the hardware knows of one refresh.
 struct RefreshInfo {
   std::int64_t number = 0;          // refreshes since power-on
   timing::Nanos time = 0;           // when its display period ended
   std::uint16_t start_address = 0;  // start address latched for it
-  bool show_clock_running = false;  // the show's timer is installed
-  std::uint32_t frame_clock = 0;    // the show's frame clock at that moment
-  int scene = 0;                    // 0 before the show, then 1..11
 };
 
 // Follows the refreshes: the window, screenshots, the frame log, the video.
@@ -42,6 +40,16 @@ class RefreshObserver {
   // the screen as it waits.
   virtual bool wants_key_wait_picture() { return false; }
   virtual void key_wait_started(const Picture&) {}
+};
+
+// Follows what DOS prints (function 09h): the text in the PC character
+// set, and the moments a terminal following it should end an open line
+// (the screen was cleared, the program ended).
+class ConsoleObserver {
+ public:
+  virtual ~ConsoleObserver() = default;
+  virtual void printed(std::string_view text) = 0;
+  virtual void line_should_end() = 0;
 };
 
 class Backend : public RefreshObserver {

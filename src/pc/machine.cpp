@@ -1,11 +1,9 @@
 #include "pc/machine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "assets/assets.h"
-#include "pc/cp437.h"
 #include "pc/scanout.h"
 
 namespace orb {
@@ -119,9 +117,6 @@ void Machine::finish_refresh(std::int64_t refresh) {
   info.number = refresh;
   info.time = timing::retrace_start(refresh + 1);
   info.start_address = vga_.latched_start_address();
-  info.show_clock_running = show_clock_ != nullptr;
-  info.frame_clock = show_clock_ ? show_clock_->load(std::memory_order_relaxed) : 0;
-  info.scene = scene_;
   bool wanted = false;
   for (RefreshObserver* o : observers_) wanted = o->wants_picture(info) || wanted;
   if (wanted) {
@@ -293,7 +288,7 @@ void Machine::bios_set_mode(std::uint8_t mode) {
   sync();
   vga_.set_mode(mode);
   console_.clear();
-  end_echoed_line();
+  end_console_line();
 }
 
 void Machine::bios_set_overscan(std::uint8_t colour) {
@@ -357,27 +352,14 @@ std::uint16_t Machine::bios_read_key() {
 // --- DOS ----------------------------------------------------------------------
 
 void Machine::dos_print(std::string_view text) {
-  std::string echo;
-  for (char c : text) {
-    if (c == '$') break;
-    auto ch = std::uint8_t(c);
-    bios_teletype(ch);
-    if (config_.echo_print_to_stdout) echo += cp437_to_utf8(ch);
-  }
-  echo_to_terminal(echo);
-}
-
-void Machine::echo_to_terminal(const std::string& text) {
+  text = text.substr(0, text.find('$'));
+  for (char c : text) bios_teletype(std::uint8_t(c));
   if (text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-  echo_line_open_ = text.back() != '\n';
+  for (ConsoleObserver* o : console_observers_) o->printed(text);
 }
 
-void Machine::end_echoed_line() {
-  // The screen was cleared or the program ends: the terminal starts a new
-  // line too, so the next text (or the shell's prompt) does not run on.
-  if (echo_line_open_) echo_to_terminal("\n");
+void Machine::end_console_line() {
+  for (ConsoleObserver* o : console_observers_) o->line_should_end();
 }
 
 std::uint8_t* Machine::memory(std::uint16_t segment) {
@@ -386,7 +368,7 @@ std::uint8_t* Machine::memory(std::uint16_t segment) {
 
 void Machine::dos_terminate(int status) {
   exit_status_ = status;
-  end_echoed_line();
+  end_console_line();
 }
 
 void Machine::set_music_device(std::unique_ptr<MusicDevice> device) {

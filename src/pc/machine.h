@@ -39,8 +39,6 @@ struct MachineConfig {
   // Size of the program's own memory block when it starts (DOS gives an EXE
   // all free conventional memory).
   std::uint16_t free_paragraphs = 0x9000;  // 576 KiB of 640 KiB
-  // Echo print-string text to standard output (as UTF-8).
-  bool echo_print_to_stdout = true;
   // Offline only: emulated time each drawn frame costs, charged when the
   // program starts to wait for the vertical retrace (drawing is otherwise
   // free). Tests use it to play a machine too slow to keep up.
@@ -117,9 +115,7 @@ class Machine {
   // --- Time and outputs -----------------------------------------------------
   timing::Nanos now();
   void add_observer(RefreshObserver* observer) { observers_.push_back(observer); }
-  // The show's frame clock, shown in the outputs while the timer runs.
-  void set_show_clock(const std::atomic<std::uint32_t>* clock) { show_clock_ = clock; }
-  void set_scene(int scene) { scene_ = scene; }
+  void add_console_observer(ConsoleObserver* observer) { console_observers_.push_back(observer); }
   // While quiet, refreshes reach no observer and the sound device plays
   // nothing: the silent run-up to a later scene.
   void set_outputs_quiet(bool quiet);
@@ -149,8 +145,7 @@ class Machine {
   void bios_timer_handler();
   void bios_keyboard_handler();
   void check_quit();
-  void echo_to_terminal(const std::string& text);
-  void end_echoed_line();
+  void end_console_line();
 
   Backend& backend_;
   MachineConfig config_;
@@ -160,6 +155,7 @@ class Machine {
   std::vector<std::uint8_t> conventional_;
   std::unique_ptr<MusicDevice> music_;
   std::vector<RefreshObserver*> observers_;
+  std::vector<ConsoleObserver*> console_observers_;
   // Composed into anew each refresh; kept so its pixels are not allocated
   // and cleared 70 times a second. Observers copy what they keep.
   Picture refresh_picture_;
@@ -181,11 +177,8 @@ class Machine {
   std::optional<HostKey> pending_key_;       // the key being sent
   bool quit_seen_ = false;
 
-  const std::atomic<std::uint32_t>* show_clock_ = nullptr;
-  int scene_ = 0;
   bool outputs_quiet_ = false;
   std::optional<int> exit_status_;
-  bool echo_line_open_ = false;  // the terminal echo ended inside a line
   std::vector<std::uint8_t> font_;
 };
 

@@ -70,7 +70,7 @@ std::span<const std::uint8_t> store_module(Show& show, const IntroSettings& sett
 }
 
 void begin_scene(Machine& m, const IntroSettings& settings, int number) {
-  m.set_scene(number);
+  if (settings.probe) settings.probe->set_scene(number);
   if (number >= settings.from_scene) m.set_outputs_quiet(false);
 }
 
@@ -91,7 +91,7 @@ void run_show(Show& show, ModulePlayer& player, const IntroSettings& settings) {
 }  // namespace
 
 int run_intro(Machine& m, const IntroSettings& settings) {
-  m.set_scene(0);
+  if (settings.probe) settings.probe->set_scene(0);
 
   // Checks, and the program's own memory block cut to what it needs.
   if (!has_vga(m)) return fail(m, kNoVgaMessage);
@@ -110,7 +110,7 @@ int run_intro(Machine& m, const IntroSettings& settings) {
 
   auto show = std::make_unique<Show>(m);
   const std::span<const std::uint8_t> module = store_module(*show, settings);
-  ModulePlayer player(m, show->frame_clock);
+  ModulePlayer player(m, show->frame_clock, settings.probe);
   if (*digit == 0) player.music_enabled = false;
   player.card_base_port = std::uint16_t(0x200 + 16 * *digit);
   m.dos_print("\r\n$");

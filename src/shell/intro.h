@@ -7,6 +7,7 @@
 
 #include "assets/assets.h"
 #include "pc/machine.h"
+#include "probe/show_probe.h"
 #include "shell/scene_sequence.h"
 
 namespace orb {
@@ -14,6 +15,10 @@ namespace orb {
 struct IntroSettings {
   int from_scene = 1;  // scenes before it run without outputs
   int to_scene = 11;   // the show ends after it, through the same shutdown as Esc
+
+  // Told the frame clock and the scene as the show goes, for the outputs;
+  // may be null.
+  ShowProbe* probe = nullptr;
 
   // The stored module; nothing means data/music.mod (empty when the build
   // has none).

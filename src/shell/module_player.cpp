@@ -50,7 +50,7 @@ void player_start(ModulePlayer& p) {
   m.set_interrupt_vector(Machine::kTimerVector, [&p] { timer_interrupt(p); });
   program_timer(m, FrameClock::kTimerCount);
   p.timer_installed = true;
-  m.set_show_clock(&p.frame_clock.ticks);
+  if (p.probe) p.probe->set_frame_clock(&p.frame_clock.ticks);
   if (p.music_enabled) m.music().start(m.now());
   m.sti();
 }
@@ -64,7 +64,7 @@ void player_stop(ModulePlayer& p) {
   m.set_interrupt_vector(Machine::kTimerVector, p.replaced_handler);
   p.replaced_handler = nullptr;
   p.timer_installed = false;
-  m.set_show_clock(nullptr);
+  if (p.probe) p.probe->set_frame_clock(nullptr);
   m.sti();
 }
 

@@ -12,15 +12,18 @@
 #include <span>
 
 #include "pc/machine.h"
+#include "probe/show_probe.h"
 #include "shell/frame_clock.h"
 
 namespace orb {
 
 struct ModulePlayer {
-  ModulePlayer(Machine& m, FrameClock& clock) : machine(m), frame_clock(clock) {}
+  ModulePlayer(Machine& m, FrameClock& clock, ShowProbe* probe = nullptr)
+      : machine(m), frame_clock(clock), probe(probe) {}
 
   Machine& machine;
   FrameClock& frame_clock;
+  ShowProbe* probe;  // told when the frame clock starts and stops; may be null
 
   // Settings.
   bool music_enabled = true;

@@ -37,7 +37,8 @@ TEST(FrameLog, OneLinePerRefreshAtTheVgaRateWithTheShowsState) {
   const std::string path = temp_path("frames.csv");
   OfflineBackend backend;
   Machine m(backend);
-  FrameLogOutput log;
+  ShowProbe probe;
+  FrameLogOutput log(probe);
   std::string error;
   ASSERT_TRUE(log.open(path, error)) << error;
   m.add_observer(&log);
@@ -45,8 +46,8 @@ TEST(FrameLog, OneLinePerRefreshAtTheVgaRateWithTheShowsState) {
   set_unchained_256(m);
   for (int i = 0; i < 140; ++i) {
     if (i == 70) {
-      m.set_show_clock(&clock);
-      m.set_scene(3);
+      probe.set_frame_clock(&clock);
+      probe.set_scene(3);
       set_plane_mask(m, kAllPlanes);
       m.vga().write(0, 9);  // the picture changes from here on
     }
@@ -77,7 +78,8 @@ TEST(Screenshots, TakenAtTheFirstRefreshOnceTheClockReachesItsValue) {
   const std::string early = temp_path("early.png"), late = temp_path("late.png"), never = temp_path("never.png");
   OfflineBackend backend;
   Machine m(backend);
-  ScreenshotOutput shots;
+  ShowProbe probe;
+  ScreenshotOutput shots(probe);
   shots.add_clock(0, early);
   shots.add_clock(5, late);
   shots.add_clock(1000, never);
@@ -85,7 +87,7 @@ TEST(Screenshots, TakenAtTheFirstRefreshOnceTheClockReachesItsValue) {
   std::atomic<std::uint32_t> clock{0};
   for (int i = 0; i < 3; ++i) wait_retrace(m);
   EXPECT_FALSE(std::filesystem::exists(early)) << "nothing before the show's timer runs";
-  m.set_show_clock(&clock);
+  probe.set_frame_clock(&clock);
   wait_retrace(m);
   EXPECT_TRUE(std::filesystem::exists(early));
   clock = 4;

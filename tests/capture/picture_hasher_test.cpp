@@ -56,12 +56,13 @@ TEST_P(PictureHasherTest, HandsBackEachPicturesOwnHashInOrder) {
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     RefreshInfo info;
     info.number = std::int64_t(i);
-    hasher.add(info, pictures[i]);
+    hasher.add(info, ShowFacts{true, std::uint32_t(2 * i), 4}, pictures[i]);
   }
   hasher.finish();
   ASSERT_EQ(results.size(), pictures.size());
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     EXPECT_EQ(results[i].info.number, std::int64_t(i));
+    EXPECT_EQ(results[i].show.frame_clock, 2 * i) << "the show's facts travel with their picture";
     EXPECT_EQ(results[i].width, pictures[i].width);
     EXPECT_EQ(results[i].height, pictures[i].height);
     EXPECT_EQ(results[i].hash, picture_hash(pictures[i])) << "picture " << i;
@@ -74,7 +75,7 @@ TEST(PictureHasher, StoppedBeforeFinishingHandsNothingBackLate) {
   int handed_back = 0;
   {
     PictureHasher hasher(2, [&](const PictureHasher::Result&) { ++handed_back; });
-    for (std::uint32_t i = 0; i < 3; ++i) hasher.add(RefreshInfo{}, picture(64, 64, i));
+    for (std::uint32_t i = 0; i < 3; ++i) hasher.add(RefreshInfo{}, ShowFacts{}, picture(64, 64, i));
   }
   EXPECT_EQ(handed_back, 0);
 }

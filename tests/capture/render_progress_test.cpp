@@ -14,22 +14,16 @@ namespace {
 // Two scenes as a render of a range sees them: 1,000 ticks, then 3,000.
 const std::vector<ScheduledScene> kRange = {{4, "plasma", 3'000, 4'000}, {5, "tunnel", 4'000, 7'000}};
 
-RefreshInfo at_clock(std::uint32_t clock, int scene) {
-  RefreshInfo info;
-  info.show_clock_running = true;
-  info.frame_clock = clock;
-  info.scene = scene;
-  return info;
-}
+ShowFacts at_clock(std::uint32_t clock, int scene) { return {true, clock, scene}; }
 
 TEST(RenderFraction, CountsTheRangeOnly) {
   struct Case {
     const char* what;
-    RefreshInfo info;
+    ShowFacts show;
     double fraction;
   };
   const Case cases[] = {
-      {"before the show's clock runs", RefreshInfo{}, 0.0},
+      {"before the show's clock runs", ShowFacts{}, 0.0},
       {"the range's first tick", at_clock(3'000, 4), 0.0},
       {"half the first scene", at_clock(3'500, 4), 0.125},
       {"the second scene begins", at_clock(4'000, 5), 0.25},
@@ -37,7 +31,7 @@ TEST(RenderFraction, CountsTheRangeOnly) {
       {"the range's last tick", at_clock(7'000, 5), 1.0},
       {"a scene that runs long", at_clock(7'100, 5), 1.0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(render_fraction(kRange, c.info), c.fraction, 1e-9) << c.what;
+  for (const Case& c : cases) EXPECT_NEAR(render_fraction(kRange, c.show), c.fraction, 1e-9) << c.what;
   EXPECT_LT(render_fraction({}, at_clock(3'500, 4)), 0) << "no schedule: nothing known";
 }
 
@@ -67,7 +61,7 @@ struct Captured {
 // and 100 refreshes a second.
 void run_range(RenderProgress& progress) {
   double seconds = 0;
-  for (int i = 0; i < 20; ++i, seconds += 0.01) progress.update(RefreshInfo{}, seconds);
+  for (int i = 0; i < 20; ++i, seconds += 0.01) progress.update(ShowFacts{}, seconds);
   for (std::uint32_t clock = 3'000; clock <= 7'000; ++clock, seconds += 0.01)
     progress.update(at_clock(clock, clock < 4'000 ? 4 : 5), seconds);
 }

@@ -74,14 +74,14 @@ TEST(LiveBackend, KeysComeInArrivalOrderAtTheirArrivalTime) {
 
 TEST(LiveBackend, MachineWaitingForAKeyGetsIt) {
   LiveBackend b;
-  Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+  Machine m(b, MachineConfig{});
   b.key_event(std::chrono::steady_clock::now() + 20ms, kDigitOne);
   EXPECT_EQ(m.bios_read_key(), 0x0231);
 }
 
 TEST(LiveBackend, ClosingTheWindowAnswersAKeyWaitWithEscape) {
   LiveBackend b;
-  Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+  Machine m(b, MachineConfig{});
   b.close_requested();
   EXPECT_EQ(m.bios_read_key(), 0x011B);
   const timing::Nanos before = m.now();
@@ -99,7 +99,7 @@ TEST(LiveBackend, ALongWaitFinishesEachRefreshInItsTime) {
     }
   } seen;
   LiveBackend b;
-  Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+  Machine m(b, MachineConfig{});
   m.add_observer(&seen);
   const auto start = std::chrono::steady_clock::now();
   m.bios_wait_microseconds(200'000);

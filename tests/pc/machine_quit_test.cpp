@@ -24,7 +24,7 @@ class QuitLater : public OfflineBackend {
 
 TEST(MachineQuit, EscOfAQuitSeenInsideTheTimerInterruptIsDelivered) {
   QuitLater b;
-  Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+  Machine m(b, MachineConfig{});
   m.set_interrupt_vector(Machine::kTimerVector, [&] {
     b.quit = true;
     m.out8(0x20, 0x20);
@@ -40,7 +40,7 @@ TEST(MachineQuit, AQuitRequestAnswersAKeyWaitBeforeTheOfflineAnswer) {
   QuitLater b;
   b.quit = true;
   b.answer_key_waits_with(kDigitOne);
-  Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+  Machine m(b, MachineConfig{});
   EXPECT_EQ(m.bios_read_key(), kEscKey);
 }
 
@@ -51,7 +51,7 @@ TEST(MachineQuit, OfflineBackEndLeavesOnASignalOnlyWhileGuarded) {
     EXPECT_FALSE(b.quit_requested());
     std::raise(SIGTERM);
     EXPECT_TRUE(b.quit_requested());
-    Machine m(b, MachineConfig{.echo_print_to_stdout = false});
+    Machine m(b, MachineConfig{});
     m.bios_wait_microseconds(1'000);
     ASSERT_TRUE(m.bios_peek_key());
     EXPECT_EQ(*m.bios_peek_key(), kEscKey);
@@ -74,7 +74,7 @@ TEST(MachineFrameCost, ARetraceWaitAfterDrawingStartsLate) {
   };
   for (const auto& c : cases) {
     OfflineBackend b;
-    Machine m(b, MachineConfig{.echo_print_to_stdout = false, .frame_cost = c.cost});
+    Machine m(b, MachineConfig{.frame_cost = c.cost});
     wait_retrace(m);
     const std::int64_t first = timing::refresh_at(m.now());
     EXPECT_EQ(m.now(), timing::retrace_start(first)) << c.cost;

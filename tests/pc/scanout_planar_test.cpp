@@ -29,9 +29,7 @@ class PlanarScanoutTest : public ::testing::TestWithParam<PlanarCase> {};
 TEST_P(PlanarScanoutTest, EachDotIsItsFourPlaneBitsThroughTheAttributePalette) {
   const PlanarCase c = GetParam();
   OfflineBackend backend;
-  MachineConfig quiet;
-  quiet.echo_print_to_stdout = false;
-  Machine m(backend, quiet);
+  Machine m(backend);
   DisplayMemory mem(m.vga());
   if (c.lines350) set_planar16_350(m);
   else set_planar16_200(m);

@@ -364,12 +364,16 @@ TEST_F(BallSceneTest, MorphRunsFiftySixTicksAndThenHolds) {
 
 // Remembers whether any picture before a clock showed anything but black.
 struct BlackUntil : RefreshObserver {
+  const ShowProbe& probe;
   std::uint32_t clock;
   int pictures = 0, lit = 0;
-  explicit BlackUntil(std::uint32_t c) : clock(c) {}
-  bool wants_picture(const RefreshInfo& i) override { return i.show_clock_running && i.frame_clock < clock; }
-  void refresh_finished(const RefreshInfo& i, const Picture* p) override {
-    if (!p || i.frame_clock >= clock) return;
+  BlackUntil(const ShowProbe& probe, std::uint32_t c) : probe(probe), clock(c) {}
+  bool wants_picture(const RefreshInfo&) override {
+    const ShowFacts show = probe.now();
+    return show.clock_running && show.frame_clock < clock;
+  }
+  void refresh_finished(const RefreshInfo&, const Picture* p) override {
+    if (!p || probe.now().frame_clock >= clock) return;
     ++pictures;
     lit += std::any_of(p->pixels.begin(), p->pixels.end(), [](std::uint32_t c) { return c != 0; });
   }
@@ -377,7 +381,7 @@ struct BlackUntil : RefreshObserver {
 
 TEST(BallScene, RunsFromClockZeroToItsEndAndLeavesTheBallsAndTilesWhite) {
   RunningShow run;
-  BlackUntil black(537);
+  BlackUntil black(run.probe, 537);
   run.m.add_observer(&black);
   run.start_clock(0);
   EXPECT_FALSE(run_ball_scene(*run.show));

@@ -10,6 +10,7 @@
 #include "maths/sine_table.h"
 #include "pc/machine.h"
 #include "capture/offline_backend.h"
+#include "probe/show_probe.h"
 #include "shell/frame_clock.h"
 #include "shell/show.h"
 
@@ -25,7 +26,7 @@ struct RunningShow {
   // Installs the frame-clock interrupt at the show's rate, counting on from t.
   void start_clock(std::uint32_t t) {
     show->frame_clock.ticks = t;
-    m.set_show_clock(&show->frame_clock.ticks);
+    probe.set_frame_clock(&show->frame_clock.ticks);
     m.set_interrupt_vector(Machine::kTimerVector, [this] { timer_prologue(m, show->frame_clock); });
     m.out8(0x43, 0x36);
     m.out8(0x40, FrameClock::kTimerCount & 0xFF);
@@ -38,6 +39,7 @@ struct RunningShow {
   }
 
   OfflineBackend backend;
+  ShowProbe probe;  // the clock, as the outputs see it
   Machine m{backend};
   std::unique_ptr<Show> show = std::make_unique<Show>(m);
   std::vector<std::uint8_t> arena = std::vector<std::uint8_t>(kWorkArenaBytes);

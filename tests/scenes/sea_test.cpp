@@ -277,7 +277,6 @@ TEST_F(SeaTest, SkyFadesInWithinSixtyTicks) {
 // The whole scene from the state the cloud zoom leaves: it ends at 9,947 on a
 // plain sea-blue picture.
 TEST_F(SeaTest, RunEndsOnThePlainSeaBlue) {
-  machine.set_show_clock(&show->frame_clock.ticks);
   machine.set_interrupt_vector(Machine::kTimerVector, [&] { timer_prologue(machine, show->frame_clock); });
   machine.out8(0x43, 0x36);
   machine.out8(0x40, FrameClock::kTimerCount & 0xFF);

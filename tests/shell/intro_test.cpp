@@ -86,14 +86,16 @@ const SceneEntry kFakeScenes[] = {
     {3, "three", &fake_scene<3, 60>},
 };
 
-// Records the scene number of every refresh the outputs see.
+// Records the scene number of every refresh the outputs see, as the show's
+// probe tells them.
 struct SceneWatcher : RefreshObserver {
+  ShowProbe probe;
   std::vector<int> scenes;
   std::vector<bool> clock_running;
   bool wants_picture(const RefreshInfo&) override { return false; }
-  void refresh_finished(const RefreshInfo& info, const Picture*) override {
-    scenes.push_back(info.scene);
-    clock_running.push_back(info.show_clock_running);
+  void refresh_finished(const RefreshInfo&, const Picture*) override {
+    scenes.push_back(probe.now().scene);
+    clock_running.push_back(probe.now().clock_running);
   }
 };
 
@@ -108,7 +110,6 @@ struct IntroTest : ::testing::Test {
   bool load_succeeds = true;
 
   IntroTest() {
-    config.echo_print_to_stdout = false;
     observations.log = &log;
     observations.module = testing::make_tiny_module(1, {{0, 0, 0}});
     seen = &observations;
@@ -274,6 +275,7 @@ TEST_F(IntroTest, EscDuringASceneSkipsTheRestAndShutsDownInFull) {
 
 TEST_F(IntroTest, OutputsFollowTheSceneNumberAndTheClock) {
   SceneWatcher watcher;
+  settings.probe = &watcher.probe;
   backend.answer_key_waits_with(digit_key('1'));
   Machine& m = make_machine();
   m.add_observer(&watcher);
@@ -294,6 +296,7 @@ TEST_F(IntroTest, OutputsFollowTheSceneNumberAndTheClock) {
 
 TEST_F(IntroTest, FromSceneKeepsTheOutputsQuietUntilThatScene) {
   SceneWatcher watcher;
+  settings.probe = &watcher.probe;
   settings.from_scene = 3;
   backend.answer_key_waits_with(digit_key('1'));
   Machine& m = make_machine();
