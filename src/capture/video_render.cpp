@@ -179,7 +179,7 @@ bool VideoRender::start(std::string& error) {
   return true;
 }
 
-void VideoRender::refresh_finished(const RefreshInfo& info, const Picture* picture) {
+void VideoRender::refresh_finished(const RefreshInfo&, const Picture* picture) {
   if (!started_ || finished_ || !picture) return;
   const ShowFacts show = settings_.probe ? settings_.probe->now() : ShowFacts{};
   if (settings_.leave_out_title && frames_submitted_ == 0 && show.scene < 1) {
