@@ -1,22 +1,19 @@
 #include "display/modes.h"
 
 #include "display/display_memory.h"
+#include "pc/vga_registers.h"
 
 namespace orb {
 
 namespace {
 
-constexpr std::uint16_t kSequencer = 0x3C4, kCrtc = 0x3D4, kAttribute = 0x3C0;
-constexpr std::uint16_t kInputStatus1 = 0x3DA;
-constexpr std::uint8_t kVerticalRetrace = 0x08;
-
 void set_identity_palette(Machine& m) {
-  m.in8(kInputStatus1);
+  m.in8(vga::kInputStatus1Port);
   for (std::uint8_t c = 0; c < 16; ++c) {
-    m.out8(kAttribute, c);  // bit 5 clear: the palette is the CPU's
-    m.out8(kAttribute, c);
+    m.out8(vga::kAttributeIndexPort, c);  // palette address source clear: the CPU's
+    m.out8(vga::kAttributeIndexPort, c);
   }
-  m.out8(kAttribute, 0x20);  // give it back to the display
+  m.out8(vga::kAttributeIndexPort, attr::kPaletteAddressSource);  // give it back to the display
 }
 
 void set_planar16(Machine& m, std::uint8_t mode) {
@@ -27,38 +24,38 @@ void set_planar16(Machine& m, std::uint8_t mode) {
 }  // namespace
 
 void set_plane_mask(Machine& m, PlaneMask mask) {
-  m.out8(kSequencer, 0x02);
-  m.out8(kSequencer + 1, mask & 0x0F);
+  m.out8(vga::kSequencerIndexPort, seq::kMapMask);
+  m.out8(vga::kSequencerDataPort, mask & 0x0F);
 }
 
 void write_crtc(Machine& m, std::uint8_t index, std::uint8_t value) {
-  m.out8(kCrtc, index);
-  m.out8(kCrtc + 1, value);
+  m.out8(vga::kCrtcIndexPort, index);
+  m.out8(vga::kCrtcDataPort, value);
 }
 
 std::uint8_t read_crtc(Machine& m, std::uint8_t index) {
-  m.out8(kCrtc, index);
-  return m.in8(kCrtc + 1);
+  m.out8(vga::kCrtcIndexPort, index);
+  return m.in8(vga::kCrtcDataPort);
 }
 
 void write_attribute(Machine& m, std::uint8_t index, std::uint8_t value) {
-  m.in8(kInputStatus1);
-  m.out8(kAttribute, index);
-  m.out8(kAttribute, value);
+  m.in8(vga::kInputStatus1Port);
+  m.out8(vga::kAttributeIndexPort, index);
+  m.out8(vga::kAttributeIndexPort, value);
 }
 
 std::uint8_t read_attribute(Machine& m, std::uint8_t index) {
-  m.in8(kInputStatus1);
-  m.out8(kAttribute, index);
-  return m.in8(kAttribute + 1);
+  m.in8(vga::kInputStatus1Port);
+  m.out8(vga::kAttributeIndexPort, index);
+  return m.in8(vga::kAttributeReadPort);
 }
 
 void set_unchained_256(Machine& m) {
   m.bios_set_mode(0x13);
-  m.out8(kSequencer, 0x04);
-  m.out8(kSequencer + 1, 0x06);  // chain-4 off, odd/even off, extended memory
-  write_crtc(m, 0x14, 0x00);     // doubleword addressing off
-  write_crtc(m, 0x17, 0xE3);     // byte mode
+  m.out8(vga::kSequencerIndexPort, seq::kMemoryMode);
+  m.out8(vga::kSequencerDataPort, 0x06);          // chain-4 off, odd/even off, extended memory
+  write_crtc(m, crtc::kUnderlineLocation, 0x00);  // doubleword addressing off
+  write_crtc(m, crtc::kModeControl, 0xE3);        // byte mode
 }
 
 void set_planar16_200(Machine& m) { set_planar16(m, 0x0D); }
@@ -70,32 +67,34 @@ void set_row_table(RowOffsets& table, std::uint16_t stride, std::uint16_t rows) 
 }
 
 void show_page(Machine& m, std::uint16_t start_address) {
-  write_crtc(m, 0x0C, std::uint8_t(start_address >> 8));
-  write_crtc(m, 0x0D, std::uint8_t(start_address));
+  write_crtc(m, crtc::kStartAddressHigh, std::uint8_t(start_address >> 8));
+  write_crtc(m, crtc::kStartAddressLow, std::uint8_t(start_address));
 }
 
 void wait_retrace(Machine& m) {
-  m.wait_status(kVerticalRetrace, true);
-  m.wait_status(kVerticalRetrace, false);
+  m.wait_status(timing::kStatusVerticalRetrace, true);
+  m.wait_status(timing::kStatusVerticalRetrace, false);
 }
 
 void set_line_compare(Machine& m, std::uint16_t line) {
-  write_crtc(m, 0x18, std::uint8_t(line));
-  std::uint8_t overflow = read_crtc(m, 0x07);
-  overflow = std::uint8_t((overflow & ~0x10) | ((line >> 4) & 0x10));
-  write_crtc(m, 0x07, overflow);
-  std::uint8_t max_scan = read_crtc(m, 0x09);
-  max_scan = std::uint8_t((max_scan & ~0x40) | ((line >> 3) & 0x40));
-  write_crtc(m, 0x09, max_scan);
+  constexpr std::uint8_t bit8 = crtc::kOverflowLineCompare8, bit9 = crtc::kMaximumScanLineCompare9;
+  write_crtc(m, crtc::kLineCompare, std::uint8_t(line));
+  std::uint8_t overflow = read_crtc(m, crtc::kOverflow);
+  overflow = std::uint8_t((overflow & ~bit8) | ((line >> 4) & bit8));
+  write_crtc(m, crtc::kOverflow, overflow);
+  std::uint8_t max_scan = read_crtc(m, crtc::kMaximumScanLine);
+  max_scan = std::uint8_t((max_scan & ~bit9) | ((line >> 3) & bit9));
+  write_crtc(m, crtc::kMaximumScanLine, max_scan);
 }
 
 void set_split_screen(Machine& m, std::uint16_t panning_flag, std::uint16_t start_address,
                       std::uint16_t line) {
   set_line_compare(m, line);
   show_page(m, start_address);
-  std::uint8_t mode = read_attribute(m, 0x30);
-  mode = std::uint8_t(panning_flag ? (mode | 0x20) : (mode & ~0x20));
-  write_attribute(m, 0x30, mode);
+  constexpr std::uint8_t index = attr::kPaletteAddressSource | attr::kModeControl;
+  std::uint8_t mode = read_attribute(m, index);
+  mode = std::uint8_t(panning_flag ? (mode | attr::kModePanningCompat) : (mode & ~attr::kModePanningCompat));
+  write_attribute(m, index, mode);
 }
 
 }  // namespace orb

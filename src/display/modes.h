@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pc/machine.h"
+#include "pc/vga_registers.h"
 
 namespace orb {
 
@@ -36,11 +37,12 @@ void set_line_compare(Machine& machine, std::uint16_t line);
 void set_split_screen(Machine& machine, std::uint16_t panning_flag, std::uint16_t start_address,
                       std::uint16_t line);
 
-// Register access as the display code does it.
+// Register access as the display code does it, by the indices of
+// pc/vga_registers.h.
 void write_crtc(Machine& machine, std::uint8_t index, std::uint8_t value);
 std::uint8_t read_crtc(Machine& machine, std::uint8_t index);
 // Attribute controller: resets the flip-flop, then index and value. `index`
-// includes the palette-address-source bit 20h where the display stays on.
+// includes attr::kPaletteAddressSource where the display stays on.
 void write_attribute(Machine& machine, std::uint8_t index, std::uint8_t value);
 std::uint8_t read_attribute(Machine& machine, std::uint8_t index);
 

@@ -1,5 +1,7 @@
 #include "display/palette.h"
 
+#include "pc/vga_registers.h"
+
 namespace orb {
 
 namespace {
@@ -16,8 +18,8 @@ const Palette BlackPalette = filled(0);
 const Palette WhitePalette = filled(63);
 
 void load_palette(Machine& m, int first, int count, const std::uint8_t* run) {
-  m.out8(0x3C8, std::uint8_t(first));
-  for (int i = 0; i < count * 3; ++i) m.out8(0x3C9, run[i]);
+  m.out8(vga::kDacWriteIndexPort, std::uint8_t(first));
+  for (int i = 0; i < count * 3; ++i) m.out8(vga::kDacDataPort, run[i]);
 }
 
 void fade_bytes(const std::uint8_t* to, const std::uint8_t* from, std::uint8_t* out,

@@ -5,6 +5,8 @@
 
 #include "assets/assets.h"
 #include "pc/scanout.h"
+#include "pc/system_ports.h"
+#include "pc/vga_registers.h"
 
 namespace orb {
 
@@ -160,7 +162,7 @@ void Machine::set_interrupt_vector(int n, InterruptHandler handler) {
 }
 
 void Machine::raise_timer_interrupt() {
-  if (!interrupts_enabled_ || (pic_mask_ & 0x01) || in_service_timer_) {
+  if (!interrupts_enabled_ || (pic_mask_ & pic::kTimerIrq) || in_service_timer_) {
     timer_pending_ = true;
     return;
   }
@@ -168,17 +170,18 @@ void Machine::raise_timer_interrupt() {
   in_service_timer_ = true;
   interrupts_enabled_ = false;  // the interrupt enters with IF clear
   if (vectors_[kTimerVector]) vectors_[kTimerVector]();
-  interrupts_enabled_ = true;   // IRET
+  interrupts_enabled_ = true;   // IRET restores the flag
   // An interrupt raised while the handler ran (a key, the Esc of a quit
   // request) is taken now that the flag is set again.
   deliver_pending_interrupts();
 }
 
 void Machine::raise_keyboard(const HostKey& key) {
-  if (key.extended) keyboard_port_ = 0xE0;
+  // The port keeps the last byte the keyboard sent: for a grey key its own
+  // code, which follows the E0h prefix.
   keyboard_port_ = key.pressed ? key.scan : std::uint8_t(key.scan | 0x80);
   pending_key_ = key;
-  if (!interrupts_enabled_ || (pic_mask_ & 0x02)) {
+  if (!interrupts_enabled_ || (pic_mask_ & pic::kKeyboardIrq)) {
     keyboard_pending_ = true;
     return;
   }
@@ -188,13 +191,13 @@ void Machine::raise_keyboard(const HostKey& key) {
 
 void Machine::deliver_pending_interrupts() {
   if (!interrupts_enabled_) return;
-  if (timer_pending_ && !(pic_mask_ & 0x01) && !in_service_timer_) raise_timer_interrupt();
-  if (keyboard_pending_ && !(pic_mask_ & 0x02) && pending_key_) raise_keyboard(*pending_key_);
+  if (timer_pending_ && !(pic_mask_ & pic::kTimerIrq) && !in_service_timer_) raise_timer_interrupt();
+  if (keyboard_pending_ && !(pic_mask_ & pic::kKeyboardIrq) && pending_key_) raise_keyboard(*pending_key_);
 }
 
 void Machine::bios_timer_handler() {
   ++bios_ticks_;
-  out8(0x20, 0x20);
+  out8(pic::kCommandPort, pic::kEndOfInterrupt);
 }
 
 void Machine::bios_keyboard_handler() {
@@ -210,29 +213,29 @@ void Machine::bios_keyboard_handler() {
 void Machine::out8(std::uint16_t port, std::uint8_t value) {
   sync();
   switch (port) {
-    case 0x20:
+    case pic::kCommandPort:
       // Non-specific end of interrupt: the highest level in service ends.
-      if ((value & 0xE0) == 0x20) {
+      if ((value & 0xE0) == pic::kEndOfInterrupt) {
         in_service_timer_ = false;  // the BIOS keyboard handler is modelled as done at once
         deliver_pending_interrupts();
       }
       break;
-    case 0x21:
+    case pic::kMaskPort:
       pic_mask_ = value;
       deliver_pending_interrupts();
       break;
-    case 0x40:
-    case 0x43:
+    case pit::kChannel0Port:
+    case pit::kModePort:
       write_pit(port, value);
       break;
     default:
-      if (port >= 0x3C0 && port <= 0x3DF) vga_.out(port, value);
+      if (port >= vga::kFirstPort && port <= vga::kLastPort) vga_.out(port, value);
       break;
   }
 }
 
 void Machine::write_pit(std::uint16_t port, std::uint8_t value) {
-  if (port == 0x43) {
+  if (port == pit::kModePort) {
     // Only channel 0 with low-then-high access is modelled.
     if ((value >> 6) == 0) pit_.expects_high_byte = false;
     return;
@@ -252,15 +255,15 @@ void Machine::write_pit(std::uint16_t port, std::uint8_t value) {
 std::uint8_t Machine::in8(std::uint16_t port) {
   sync();
   switch (port) {
-    case 0x21: return pic_mask_;
-    case 0x60: return keyboard_port_;
-    case 0x3DA: {
+    case pic::kMaskPort: return pic_mask_;
+    case keyboard::kDataPort: return keyboard_port_;
+    case vga::kInputStatus1Port: {
       if (!backend_.realtime()) advance_to(now_ + kStatusReadCost);
       vga_.reset_attribute_flip_flop();
       return timing::input_status(now_);
     }
     default:
-      if (port >= 0x3C0 && port <= 0x3DF) return vga_.in(port);
+      if (port >= vga::kFirstPort && port <= vga::kLastPort) return vga_.in(port);
       return 0xFF;
   }
 }
@@ -300,10 +303,10 @@ void Machine::bios_teletype(std::uint8_t ch) {
   console_.teletype(ch);
   // The BIOS moves the hardware cursor with the text (CRTC 0Eh/0Fh).
   const auto at = std::uint16_t(console_.cursor_row() * TextConsole::kColumns + console_.cursor_column());
-  vga_.out(0x3D4, 0x0E);
-  vga_.out(0x3D5, std::uint8_t(at >> 8));
-  vga_.out(0x3D4, 0x0F);
-  vga_.out(0x3D5, std::uint8_t(at));
+  vga_.out(vga::kCrtcIndexPort, crtc::kCursorLocationHigh);
+  vga_.out(vga::kCrtcDataPort, std::uint8_t(at >> 8));
+  vga_.out(vga::kCrtcIndexPort, crtc::kCursorLocationLow);
+  vga_.out(vga::kCrtcDataPort, std::uint8_t(at));
 }
 
 void Machine::bios_wait_microseconds(std::uint32_t us) {

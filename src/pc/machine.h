@@ -67,7 +67,6 @@ class Machine {
   // --- Processor ------------------------------------------------------------
   void cli();
   void sti();
-  bool interrupts_enabled() const { return interrupts_enabled_; }
   // PUSH SP / POP: the 8086 and 80186 push the already decremented pointer.
   std::uint16_t push_sp_then_pop(std::uint16_t sp) const;
   // SGDT: limit (2 bytes) and base (4 bytes); the 80286 stores FFh as the
@@ -119,7 +118,6 @@ class Machine {
   // While quiet, refreshes reach no observer and the sound device plays
   // nothing: the silent run-up to a later scene.
   void set_outputs_quiet(bool quiet);
-  bool outputs_quiet() const { return outputs_quiet_; }
   // The picture the display would show now.
   Picture snapshot() const;
 

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "pc/vga_registers.h"
+
 namespace orb {
 
 namespace {
@@ -33,21 +35,29 @@ struct CrtcGeometry {
 
 CrtcGeometry decode_geometry(const Vga& v) {
   CrtcGeometry g{};
-  std::uint8_t overflow = v.crtc(0x07), max_scan = v.crtc(0x09);
-  g.clocks = v.crtc(0x01) + 1;
-  g.scan_lines = (v.crtc(0x12) | (overflow & 0x02) << 7 | (overflow & 0x40) << 3) + 1;
+  const std::uint8_t overflow = v.crtc(crtc::kOverflow), max_scan = v.crtc(crtc::kMaximumScanLine);
+  g.clocks = v.crtc(crtc::kHorizontalDisplayEnd) + 1;
+  // The Overflow register holds bits 8 (bit 1) and 9 (bit 6) of the
+  // vertical display end.
+  g.scan_lines = (v.crtc(crtc::kVerticalDisplayEnd) | (overflow & 0x02) << 7 | (overflow & 0x40) << 3) + 1;
+  // Bit 7 of Maximum Scan Line doubles every scan line.
   g.line_repeat = ((max_scan & 0x1F) + 1) * ((max_scan & 0x80) ? 2 : 1);
-  g.line_compare = v.crtc(0x18) | (overflow & 0x10) << 4 | (max_scan & 0x40) << 3;
-  g.row_advance = v.crtc(0x13) * 2;
-  g.address_shift = (v.crtc(0x14) & 0x40) ? 2 : (v.crtc(0x17) & 0x40) ? 0 : 1;
-  g.sync_offset = (v.crtc(0x00) + 5) - v.crtc(0x04);
+  g.line_compare = v.crtc(crtc::kLineCompare) | (overflow & crtc::kOverflowLineCompare8) << 4 |
+                   (max_scan & crtc::kMaximumScanLineCompare9) << 3;
+  g.row_advance = v.crtc(crtc::kOffset) * 2;
+  // Underline Location bit 6 counts in doublewords; else Mode Control bit 6
+  // picks bytes over words.
+  g.address_shift = (v.crtc(crtc::kUnderlineLocation) & 0x40) ? 2
+                    : (v.crtc(crtc::kModeControl) & 0x40)     ? 0
+                                                               : 1;
+  g.sync_offset = (v.crtc(crtc::kHorizontalTotal) + 5) - v.crtc(crtc::kStartHorizontalRetrace);
   return g;
 }
 
 // Standard sync offsets, against which a reprogrammed CRTC moves the picture.
 int standard_sync_offset(const Vga& v, bool text) {
   if (text) return (0x5F + 5) - 0x55;
-  return v.crtc(0x01) < 0x30 ? (0x2D + 5) - 0x2B : (0x5F + 5) - 0x54;
+  return v.crtc(crtc::kHorizontalDisplayEnd) < 0x30 ? (0x2D + 5) - 0x2B : (0x5F + 5) - 0x54;
 }
 
 // Each bit of a plane byte spread to its own nibble, leftmost pixel (bit 7)
@@ -69,9 +79,9 @@ static_assert(std::endian::native == std::endian::little, "a pair's low half is 
 
 PixelPairs planar_pixel_pairs(const Vga& v, const Palette32& dac) {
   std::array<std::uint32_t, 16> colours{};
-  const std::uint8_t plane_enable = v.attr(0x12) & 0x0F;
-  const std::uint8_t colour_select = v.attr(0x14);
-  const bool p54s = v.attr(0x10) & 0x80;
+  const std::uint8_t plane_enable = v.attr(attr::kColorPlaneEnable) & 0x0F;
+  const std::uint8_t colour_select = v.attr(attr::kColorSelect);
+  const bool p54s = v.attr(attr::kModeControl) & attr::kModeP54Select;
   for (int c = 0; c < 16; ++c) {
     std::uint8_t a = v.attr(c & plane_enable);
     std::uint8_t index = p54s ? std::uint8_t((a & 0x0F) | (colour_select & 0x03) << 4) : (a & 0x3F);
@@ -112,8 +122,9 @@ void decode_row_planar(const Vga& v, const PixelPairs& pairs, std::uint32_t coun
 
 void compose_graphics(const Vga& v, const Palette32& dac, Picture& out) {
   const CrtcGeometry g = decode_geometry(v);
-  const bool colour256 = v.attr(0x10) & 0x40;
-  const bool panning_compat = v.attr(0x10) & 0x20;
+  const std::uint8_t mode = v.attr(attr::kModeControl);
+  const bool colour256 = mode & attr::kMode8BitColour;
+  const bool panning_compat = mode & attr::kModePanningCompat;
   const int per_clock = colour256 ? 4 : 8;
   out.pixels_per_clock = per_clock;
   out.width = g.clocks * per_clock;
@@ -163,8 +174,8 @@ void compose_graphics(const Vga& v, const Palette32& dac, Picture& out) {
 
 void compose_text(const Vga& v, const TextConsole& console, const TextFont& font,
                   const Palette32& dac, std::int64_t refresh, Picture& out) {
-  const int char_width = (v.seq(0x01) & 0x01) ? 8 : 9;
-  const int char_height = (v.crtc(0x09) & 0x1F) + 1;
+  const int char_width = (v.seq(seq::kClockingMode) & 0x01) ? 8 : 9;
+  const int char_height = (v.crtc(crtc::kMaximumScanLine) & 0x1F) + 1;
   const CrtcGeometry g = decode_geometry(v);
   out.pixels_per_clock = char_width;
   out.width = std::min(g.clocks, TextConsole::kColumns) * char_width;
@@ -172,13 +183,15 @@ void compose_text(const Vga& v, const TextConsole& console, const TextFont& font
   out.pixels.resize(std::size_t(out.width) * out.height);  // every pixel is written below
   out.shift_right = (g.sync_offset - standard_sync_offset(v, true)) * char_width;
 
-  const bool line_graphics = v.attr(0x10) & 0x04;
-  const bool blink_enabled = v.attr(0x10) & 0x08;
+  const std::uint8_t mode = v.attr(attr::kModeControl);
+  const bool line_graphics = mode & attr::kModeLineGraphics;
+  const bool blink_enabled = mode & attr::kModeBlink;
   const bool blink_phase = (refresh / 16) & 1;  // characters blink at half the cursor's rate
   const bool cursor_on = !((refresh / 8) & 1);
-  const int cursor_start = v.crtc(0x0A) & 0x1F, cursor_end = v.crtc(0x0B) & 0x1F;
-  const bool cursor_disabled = v.crtc(0x0A) & 0x20;
-  const int cursor_at = (v.crtc(0x0E) << 8 | v.crtc(0x0F)) - (v.crtc(0x0C) << 8 | v.crtc(0x0D));
+  const int cursor_start = v.crtc(crtc::kCursorStart) & 0x1F, cursor_end = v.crtc(crtc::kCursorEnd) & 0x1F;
+  const bool cursor_disabled = v.crtc(crtc::kCursorStart) & 0x20;
+  const int cursor_location = v.crtc(crtc::kCursorLocationHigh) << 8 | v.crtc(crtc::kCursorLocationLow);
+  const int cursor_at = cursor_location - v.start_address();
   std::array<std::uint32_t, 16> colours{};
   for (int c = 0; c < 16; ++c) colours[c] = dac[v.attr(c) & 0x3F];
 
@@ -234,8 +247,8 @@ void compose_text(const Vga& v, const TextConsole& console, const TextFont& font
 void compose_picture(const Vga& vga, const TextConsole& console, const TextFont& font,
                      std::int64_t refresh, Picture& out) {
   const Palette32 dac = dac_colours(vga);
-  out.border = dac[vga.attr(0x11)];
-  if (vga.attr(0x10) & 0x01)
+  out.border = dac[vga.attr(attr::kOverscanColor)];
+  if (vga.attr(attr::kModeControl) & attr::kModeGraphics)
     compose_graphics(vga, dac, out);
   else
     compose_text(vga, console, font, dac, refresh, out);

@@ -25,8 +25,8 @@ void Vga::set_mode(std::uint8_t mode) {
   crtc_ = t.crtc;
   gc_ = t.gc;
   attr_ = t.attr;
-  write_mask_ = plane_mask_bits(seq_[2]);
-  attribute_index_ = 0x20;
+  write_mask_ = plane_mask_bits(seq_[seq::kMapMask]);
+  attribute_index_ = attr::kPaletteAddressSource;
   attribute_expects_index_ = true;
   load_default_dac(t.mode, dac_);
   dac_write_index_ = dac_read_index_ = 0;
@@ -39,8 +39,11 @@ void Vga::write_crtc(std::uint8_t value) {
   if (i >= crtc_.size()) return;
   // Vertical Retrace End bit 7 protects registers 0..7, all but the line
   // compare's bit 8 in the Overflow register.
-  if (i <= 7 && (crtc_[0x11] & 0x80)) {
-    if (i == 7) crtc_[7] = std::uint8_t((crtc_[7] & ~0x10) | (value & 0x10));
+  if (i <= crtc::kOverflow && (crtc_[crtc::kVerticalRetraceEnd] & crtc::kProtectRegisters)) {
+    if (i == crtc::kOverflow) {
+      constexpr std::uint8_t bit8 = crtc::kOverflowLineCompare8;
+      crtc_[i] = std::uint8_t((crtc_[i] & ~bit8) | (value & bit8));
+    }
     return;
   }
   crtc_[i] = value;
@@ -48,26 +51,27 @@ void Vga::write_crtc(std::uint8_t value) {
 
 void Vga::out(std::uint16_t port, std::uint8_t value) {
   switch (port) {
-    case 0x3C0:
+    case vga::kAttributeIndexPort:
       if (attribute_expects_index_) {
         attribute_index_ = value & 0x3F;
       } else {
         std::uint8_t i = attribute_index_ & 0x1F;
         // The palette registers 0..15 take writes only while the palette
-        // belongs to the CPU (index bit 5 clear).
-        if (i < attr_.size() && (i >= 16 || !(attribute_index_ & 0x20))) attr_[i] = value;
+        // belongs to the CPU (palette address source clear).
+        const bool palette_is_cpus = !(attribute_index_ & attr::kPaletteAddressSource);
+        if (i < attr_.size() && (i >= 16 || palette_is_cpus)) attr_[i] = value;
       }
       attribute_expects_index_ = !attribute_expects_index_;
       break;
-    case 0x3C2: misc_ = value; break;
-    case 0x3C4: seq_index_ = value & 7; break;
-    case 0x3C5:
+    case vga::kMiscOutputWritePort: misc_ = value; break;
+    case vga::kSequencerIndexPort: seq_index_ = value & 7; break;
+    case vga::kSequencerDataPort:
       if (seq_index_ < seq_.size()) seq_[seq_index_] = value;
-      if (seq_index_ == 2) write_mask_ = plane_mask_bits(value);
+      if (seq_index_ == seq::kMapMask) write_mask_ = plane_mask_bits(value);
       break;
-    case 0x3C7: dac_read_index_ = value; dac_read_component_ = 0; break;
-    case 0x3C8: dac_write_index_ = value; dac_write_component_ = 0; break;
-    case 0x3C9: {
+    case vga::kDacReadIndexPort: dac_read_index_ = value; dac_read_component_ = 0; break;
+    case vga::kDacWriteIndexPort: dac_write_index_ = value; dac_write_component_ = 0; break;
+    case vga::kDacDataPort: {
       std::uint8_t c = value & 0x3F;
       if (dac_write_component_ == 0) dac_pending_.r = c;
       else if (dac_write_component_ == 1) dac_pending_.g = c;
@@ -78,25 +82,25 @@ void Vga::out(std::uint16_t port, std::uint8_t value) {
       }
       break;
     }
-    case 0x3CE: gc_index_ = value & 0x0F; break;
-    case 0x3CF: if (gc_index_ < gc_.size()) gc_[gc_index_] = value; break;
-    case 0x3D4: crtc_index_ = value & 0x1F; break;
-    case 0x3D5: write_crtc(value); break;
+    case vga::kGraphicsIndexPort: gc_index_ = value & 0x0F; break;
+    case vga::kGraphicsDataPort: if (gc_index_ < gc_.size()) gc_[gc_index_] = value; break;
+    case vga::kCrtcIndexPort: crtc_index_ = value & 0x1F; break;
+    case vga::kCrtcDataPort: write_crtc(value); break;
     default: break;
   }
 }
 
 std::uint8_t Vga::in(std::uint16_t port) {
   switch (port) {
-    case 0x3C0: return attribute_index_;
-    case 0x3C1: {
+    case vga::kAttributeIndexPort: return attribute_index_;
+    case vga::kAttributeReadPort: {
       std::uint8_t i = attribute_index_ & 0x1F;
       return i < attr_.size() ? attr_[i] : 0;
     }
-    case 0x3C4: return seq_index_;
-    case 0x3C5: return seq_index_ < seq_.size() ? seq_[seq_index_] : 0;
-    case 0x3C8: return dac_write_index_;
-    case 0x3C9: {
+    case vga::kSequencerIndexPort: return seq_index_;
+    case vga::kSequencerDataPort: return seq_index_ < seq_.size() ? seq_[seq_index_] : 0;
+    case vga::kDacWriteIndexPort: return dac_write_index_;
+    case vga::kDacDataPort: {
       const Rgb6& e = dac_[dac_read_index_];
       std::uint8_t c = dac_read_component_ == 0 ? e.r : dac_read_component_ == 1 ? e.g : e.b;
       if (++dac_read_component_ == 3) {
@@ -105,12 +109,12 @@ std::uint8_t Vga::in(std::uint16_t port) {
       }
       return c;
     }
-    case 0x3CC: return misc_;
-    case 0x3CE: return gc_index_;
-    case 0x3CF: return gc_index_ < gc_.size() ? gc_[gc_index_] : 0;
-    case 0x3D4: return crtc_index_;
-    case 0x3D5: return crtc_index_ < crtc_.size() ? crtc_[crtc_index_] : 0;
-    case 0x3DA: reset_attribute_flip_flop(); return 0;
+    case vga::kMiscOutputReadPort: return misc_;
+    case vga::kGraphicsIndexPort: return gc_index_;
+    case vga::kGraphicsDataPort: return gc_index_ < gc_.size() ? gc_[gc_index_] : 0;
+    case vga::kCrtcIndexPort: return crtc_index_;
+    case vga::kCrtcDataPort: return crtc_index_ < crtc_.size() ? crtc_[crtc_index_] : 0;
+    case vga::kInputStatus1Port: reset_attribute_flip_flop(); return 0;
     default: return 0xFF;
   }
 }

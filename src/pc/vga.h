@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/vga_registers.h"
+
 namespace orb {
 
 struct Rgb6 {
@@ -29,7 +31,7 @@ class Vga {
     cell = (cell & ~write_mask_) | (value * 0x01010101u & write_mask_);
   }
   std::uint8_t read(std::uint16_t offset) const {
-    return std::uint8_t(memory_[offset] >> (8 * (gc_[4] & 3)));
+    return std::uint8_t(memory_[offset] >> (8 * (gc_[gc::kReadMapSelect] & 3)));
   }
   // Byte `offset` of one plane, for the scanout and for tests.
   std::uint8_t plane(int p, std::uint16_t offset) const {
@@ -59,19 +61,21 @@ class Vga {
   Rgb6 dac(int i) const { return dac_[i]; }
   // True while the attribute index was last written with bit 5 clear: the
   // palette belongs to the CPU and the screen shows only the border colour.
-  bool palette_blanked() const { return !(attribute_index_ & 0x20); }
+  bool palette_blanked() const {
+    return !(attribute_index_ & attr::kPaletteAddressSource);
+  }
 
   // Start address (CRTC 0Ch/0Dh) as written, and as the display last
   // latched it at the start of a vertical retrace.
-  std::uint16_t start_address() const { return std::uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
+  std::uint16_t start_address() const { return std::uint16_t(crtc_[crtc::kStartAddressHigh] << 8 | crtc_[crtc::kStartAddressLow]); }
   std::uint16_t latched_start_address() const { return latched_start_; }
   void latch_start_address() { latched_start_ = start_address(); }
   // Horizontal PEL panning is latched at the end of the retrace.
   std::uint8_t latched_panning() const { return latched_panning_; }
-  void latch_panning() { latched_panning_ = attr_[0x13]; }
+  void latch_panning() { latched_panning_ = attr_[attr::kHorizontalPelPanning]; }
 
   // The BIOS overscan call (INT 10h, AX = 1001h).
-  void set_overscan(std::uint8_t colour) { attr_[0x11] = colour; }
+  void set_overscan(std::uint8_t colour) { attr_[attr::kOverscanColor] = colour; }
 
  private:
   void write_crtc(std::uint8_t value);
@@ -85,7 +89,7 @@ class Vga {
   std::array<std::uint8_t, 9> gc_{};
   std::array<std::uint8_t, 21> attr_{};
   std::uint8_t seq_index_ = 0, crtc_index_ = 0, gc_index_ = 0;
-  std::uint8_t attribute_index_ = 0x20;
+  std::uint8_t attribute_index_ = attr::kPaletteAddressSource;
   bool attribute_expects_index_ = true;
 
   std::array<Rgb6, 256> dac_{};

@@ -8,6 +8,7 @@
 #include "display/modes.h"
 #include "maths/random.h"
 #include "maths/sine_table.h"
+#include "pc/system_ports.h"
 #include "shell/keyboard.h"
 #include "shell/module_player.h"
 #include "shell/show.h"
@@ -22,8 +23,6 @@ constexpr std::uint32_t kJokePause = 0x2D'0000;      // 2,949,120 microseconds
 constexpr std::uint16_t kRandomSeed = 6587;
 constexpr int kFinalSceneNumber = 11;
 constexpr std::uint8_t kTextMode = 0x03;
-constexpr std::uint8_t kTimerChannel0RateGenerator = 0x34;  // channel 0, lo/hi byte, mode 2
-constexpr std::uint8_t kTimerIrq = 0x01, kKeyboardIrq = 0x02;
 
 bool has_vga(const Machine& m) {
   const Machine::DisplayCombination dcc = m.bios_display_combination();
@@ -112,7 +111,6 @@ int run_intro(Machine& m, const IntroSettings& settings) {
   const std::span<const std::uint8_t> module = store_module(*show, settings);
   ModulePlayer player(m, show->frame_clock, settings.probe);
   if (*digit == 0) player.music_enabled = false;
-  player.card_base_port = std::uint16_t(0x200 + 16 * *digit);
   m.dos_print("\r\n$");
 
   seed_random(show->random, kRandomSeed);
@@ -134,8 +132,8 @@ int run_intro(Machine& m, const IntroSettings& settings) {
   // Keyboard interrupt masked for the whole show, timer interrupt on; the
   // clock starts at the top of a refresh.
   m.cli();
-  const std::uint8_t saved_mask = m.in8(0x21);
-  m.out8(0x21, std::uint8_t((saved_mask | kKeyboardIrq) & ~kTimerIrq));
+  const std::uint8_t saved_mask = m.in8(pic::kMaskPort);
+  m.out8(pic::kMaskPort, std::uint8_t((saved_mask | pic::kKeyboardIrq) & ~pic::kTimerIrq));
   wait_retrace(m);
   m.sti();
   if (settings.from_scene > 1) m.set_outputs_quiet(true);
@@ -145,10 +143,10 @@ int run_intro(Machine& m, const IntroSettings& settings) {
 
   player_stop(player);
   m.cli();
-  m.out8(0x21, saved_mask);
-  m.out8(0x43, kTimerChannel0RateGenerator);
-  m.out8(0x40, 0);  // count 0: 65,536, the normal 18.2 Hz
-  m.out8(0x40, 0);
+  m.out8(pic::kMaskPort, saved_mask);
+  m.out8(pit::kModePort, pit::kChannel0RateGenerator);
+  m.out8(pit::kChannel0Port, 0);  // count 0: 65,536, the normal 18.2 Hz
+  m.out8(pit::kChannel0Port, 0);
   m.sti();
   m.dos_memory().free(*arena);
   show->work_arena = nullptr;

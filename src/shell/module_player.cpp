@@ -1,15 +1,15 @@
 #include "shell/module_player.h"
 
+#include "pc/system_ports.h"
+
 namespace orb {
 
 namespace {
 
-constexpr std::uint8_t kTimerChannel0Square = 0x36;  // channel 0, lo/hi byte, mode 3, binary
-
 void program_timer(Machine& m, std::uint16_t count) {
-  m.out8(0x43, kTimerChannel0Square);
-  m.out8(0x40, std::uint8_t(count & 0xFF));
-  m.out8(0x40, std::uint8_t(count >> 8));
+  m.out8(pit::kModePort, pit::kChannel0SquareWave);
+  m.out8(pit::kChannel0Port, std::uint8_t(count & 0xFF));
+  m.out8(pit::kChannel0Port, std::uint8_t(count >> 8));
 }
 
 // The player's timer interrupt. The clock step comes first, before anything
@@ -26,20 +26,18 @@ void timer_interrupt(ModulePlayer& p) {
 }  // namespace
 
 void player_init(ModulePlayer& p) {
-  p.active_voices = kPlayerVoices;
-  p.module_loaded = false;
+  // The sound device needs no reset and keeps its own voices: what starts
+  // afresh here is the load's outcome.
   p.load_error = 0;
 }
 
-void player_reset_song(ModulePlayer& p) {
-  p.song_order = 0;
-  p.song_row = 0;
-  p.song_speed = 6;
+void player_reset_song(ModulePlayer&) {
+  // Nothing to keep: the sound device plays every song from order 0, row 0
+  // at speed 6 (MusicDevice::start).
 }
 
 void player_load_module(ModulePlayer& p, std::span<const std::uint8_t> module) {
-  p.module_loaded = p.machine.music().load(module);
-  p.load_error = p.module_loaded ? 0 : kLoadErrorNoMemory;
+  p.load_error = p.machine.music().load(module) ? 0 : kLoadErrorNoMemory;
 }
 
 void player_start(ModulePlayer& p) {
@@ -71,7 +69,6 @@ void player_stop(ModulePlayer& p) {
 void player_free(ModulePlayer& p) {
   // Also after a failed load: whatever part of the module it took goes back.
   p.machine.music().release();
-  p.module_loaded = false;
 }
 
 void set_master_volume(ModulePlayer& p, int volume) {

@@ -25,28 +25,25 @@ struct ModulePlayer {
   FrameClock& frame_clock;
   ShowProbe* probe;  // told when the frame clock starts and stops; may be null
 
-  // Settings.
+  // Settings. The title page's choice of base port has nothing to reach:
+  // the machine's one sound device is the card, whichever port was named.
   bool music_enabled = true;
-  std::uint16_t card_base_port = 0x200;
   int master_volume = 64;  // 0..64
   int load_error = 0;      // 0 loaded, 3 not enough memory
 
   // The player's state.
-  int active_voices = 0;
-  int song_order = 0, song_row = 0, song_speed = 0;
-  bool module_loaded = false;
   bool timer_installed = false;
   int interrupts_to_chain = 0;  // counts down to the next chained interrupt
   Machine::InterruptHandler replaced_handler;
 };
 
-inline constexpr int kPlayerVoices = 20;
 inline constexpr int kChainEvery = 55;  // 1,000.15 Hz / 55 = the normal 18.2 Hz
 inline constexpr int kLoadErrorNoMemory = 3;
 
-// Card reset for 20 voices and the player's tables; music only.
+// Card reset and the player's tables; music only. Clears load_error.
 void player_init(ModulePlayer& player);
-// Song position to its start: order 0, row 0, speed 6.
+// Song position to its start: order 0, row 0, speed 6, where the sound
+// device always starts, so there is nothing to do.
 void player_reset_song(ModulePlayer& player);
 // Hands the module to the sound device; load_error 0 or 3.
 void player_load_module(ModulePlayer& player, std::span<const std::uint8_t> module);

@@ -109,17 +109,17 @@ TEST_F(PlayerTest, MasterVolumeReachesTheDeviceOnlyWithMusic) {
   EXPECT_EQ(log, (std::vector<std::string>{"start", "volume 0", "volume 64"}));
 }
 
-TEST_F(PlayerTest, PreparationSetsTheSongToItsStart) {
-  player_init(player);
-  player_reset_song(player);
-  EXPECT_EQ(player.active_voices, 20);
-  EXPECT_EQ(player.song_order, 0);
-  EXPECT_EQ(player.song_row, 0);
-  EXPECT_EQ(player.song_speed, 6);
+TEST_F(PlayerTest, PreparationHandsTheModuleToTheDeviceAndReportsItsAnswer) {
   const std::vector<std::uint8_t> module(100, 1);
-  player_load_module(player, module);
-  EXPECT_EQ(player.load_error, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"load 100"}));
+  for (bool device_takes_it : {true, false}) {
+    log.clear();
+    machine.set_music_device(std::make_unique<RecordingMusicDevice>(log, device_takes_it));
+    player_init(player);
+    player_reset_song(player);
+    player_load_module(player, module);
+    EXPECT_EQ(player.load_error, device_takes_it ? 0 : kLoadErrorNoMemory);
+    EXPECT_EQ(log, (std::vector<std::string>{"load 100"}));
+  }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void BallScene::set_up() {
   set_unchained_256(m);
   set_plane_mask(m, kAllPlanes);
   show_.display.fill(0, 0, Vga::kPlaneBytes);
-  write_crtc(m, 0x13, kRowBytes / 2);
+  write_crtc(m, crtc::kOffset, kRowBytes / 2);
   set_row_table(show_.row_offsets, kRowBytes, 232);
   load_palette(m, 0, 256, work_palette.data());
 

@@ -11,7 +11,6 @@ namespace orb {
 
 namespace {
 
-constexpr std::uint8_t kMaximumScanLine = 0x09;
 // Planes 0..2 take the even cell of a byte, then planes 2..3 the odd one,
 // so plane 2 ends up with the odd cell: two pixels per cell.
 constexpr PlaneMask kEvenCellPlanes = 0x07, kOddCellPlanes = 0x0C;
@@ -35,7 +34,7 @@ void CloudScene::set_up() {
   set_plane_mask(m, kAllPlanes);
   show_.display.fill(0, 1, 65536);
   wait_retrace(m);
-  write_crtc(m, kMaximumScanLine, kScanLinesPerRow);
+  write_crtc(m, crtc::kMaximumScanLine, kScanLinesPerRow);
 }
 
 void CloudScene::upload_palette() { load_palette(show_.machine, 0, 256, show_.work_palette.data()); }

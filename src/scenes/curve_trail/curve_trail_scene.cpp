@@ -33,7 +33,7 @@ void CurveTrailScene::set_up() {
   Machine& m = show_.machine;
   load_palette(m, 1, 255, WhitePalette.data() + 3);
   wait_retrace(m);
-  write_crtc(m, 0x13, kRowBytes / 2);
+  write_crtc(m, crtc::kOffset, kRowBytes / 2);
   set_plane_mask(m, kAllPlanes);
   show_.display.fill(0, kWhite, Vga::kPlaneBytes);
   load_palette(m, 0, kCurvePaletteEntries, CurvePalette.data());

@@ -12,7 +12,8 @@ namespace orb {
 
 namespace {
 
-constexpr std::uint8_t kOverscanIndex = 0x20 | 0x11;  // with the display kept on
+// With the display kept on.
+constexpr std::uint8_t kOverscanIndex = attr::kPaletteAddressSource | attr::kOverscanColor;
 constexpr std::uint8_t kBorderColour = 4;
 constexpr std::uint16_t kSplitLine = 348;  // the last scan line shows memory row 0
 constexpr int kPaletteEntries = 16;

@@ -12,10 +12,9 @@ namespace {
 
 constexpr std::uint8_t kBorderColour = 1;
 constexpr std::uint8_t kBlanking = 0x01;  // Input Status 1: high while the display is not drawing
-constexpr std::uint8_t kPanningIndex = 0x20 | 0x13;  // with the display kept on
+// With the display kept on.
+constexpr std::uint8_t kPanningIndex = attr::kPaletteAddressSource | attr::kHorizontalPelPanning;
 constexpr std::uint8_t kPanning = 4;
-constexpr std::uint8_t kVerticalRetraceEnd = 0x11;
-constexpr std::uint8_t kWriteProtect = 0x80;
 constexpr int kCellBytes = 320;  // 8 rows of 40 bytes
 constexpr int kRowBytes = 40;
 
@@ -25,10 +24,10 @@ struct CrtcSetting {
 // 38 character clocks of picture instead of 40, with blanking and the
 // horizontal sync two clocks earlier.
 constexpr CrtcSetting kNarrowTiming[] = {
-    {0x01, 0x25},  // Horizontal Display End
-    {0x02, 0x27},  // Start Horizontal Blanking
-    {0x03, 0x8F},  // End Horizontal Blanking
-    {0x04, 0x29},  // Start Horizontal Retrace
+    {crtc::kHorizontalDisplayEnd, 0x25},
+    {crtc::kStartHorizontalBlanking, 0x27},
+    {crtc::kEndHorizontalBlanking, 0x8F},
+    {crtc::kStartHorizontalRetrace, 0x29},
 };
 
 }  // namespace
@@ -99,7 +98,8 @@ void HomeComputerScene::type_command() {
 
 void HomeComputerScene::jump_picture() {
   write_attribute(m_, kPanningIndex, kPanning);
-  write_crtc(m_, kVerticalRetraceEnd, std::uint8_t(read_crtc(m_, kVerticalRetraceEnd) & ~kWriteProtect));
+  const std::uint8_t retrace_end = read_crtc(m_, crtc::kVerticalRetraceEnd);
+  write_crtc(m_, crtc::kVerticalRetraceEnd, std::uint8_t(retrace_end & ~crtc::kProtectRegisters));
   for (const CrtcSetting& s : kNarrowTiming) write_crtc(m_, s.index, s.value);
 }
 

@@ -8,7 +8,6 @@ namespace orb {
 
 namespace {
 
-constexpr std::uint8_t kMaximumScanLine = 0x09;
 constexpr std::size_t kSkyBytes = 3 * kSkyColours;
 constexpr std::size_t kSkyOffset = 3 * kFirstSkyColour;
 constexpr std::int16_t kMiddleSeaLevel = 100;
@@ -38,7 +37,7 @@ SeaScene::SeaScene(Show& s) : show(s) {
   show.work_palette = SeaPalette;
   std::fill_n(show.work_palette.begin() + kSkyOffset, kSkyBytes, 0);
   // Each row on two scan lines; this also clears line compare bit 9.
-  write_crtc(m, kMaximumScanLine, 0x01);
+  write_crtc(m, crtc::kMaximumScanLine, 0x01);
   set_row_table(show.row_offsets, 80, kScreenRows);
   filler.clip = ClipRows{0, kScreenRows - 1};
 }
