@@ -46,7 +46,7 @@ void WavSink::write_header() {
   put_tag(p, "WAVE");
   put_tag(p, "fmt ");
   put32(p, 16);
-  put16(p, 1);  // PCM
+  put16(p, 1);  // format 1: integer PCM
   put16(p, kChannels);
   put32(p, kSampleRate);
   put32(p, kSampleRate * kBytesPerFrame);

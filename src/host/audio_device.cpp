@@ -97,8 +97,6 @@ LiveAudioDevice::~LiveAudioDevice() {
   }
 }
 
-bool LiveAudioDevice::has_output() const { return impl_->device != 0; }
-
 bool LiveAudioDevice::load(std::span<const std::uint8_t> bytes) {
   if (!impl_->problem.empty()) {
     std::fprintf(stderr, "orb: no audio device (%s); the show plays without sound\n", impl_->problem.c_str());

@@ -27,8 +27,6 @@ class LiveAudioDevice final : public MusicDevice {
   void release() override;
   void set_quiet(bool quiet, timing::Nanos t) override;
 
-  bool has_output() const;
-
   using SyncStats = SongPacer::SyncStats;
   SyncStats sync_stats() const;
 

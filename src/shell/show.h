@@ -39,9 +39,9 @@ struct Show {
   std::uint32_t frame_time = 0;
   std::uint32_t last_tick_time = 0;
 
-  Palette work_palette{};  // WorkPalette
+  Palette work_palette{};  // what the fades change and the DAC is loaded from
   RowOffsets row_offsets;
-  std::uint16_t page_index = 0;  // PageIndex
+  std::uint16_t page_index = 0;  // the page the frame draws into, then shows
   SharedAngles shared_angles;
   RotationMatrix rotation;
   RotationMatrix32 rotation32;

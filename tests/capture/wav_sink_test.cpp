@@ -46,7 +46,7 @@ TEST(WavSink, WritesA48kHzStereo16BitFile) {
   EXPECT_EQ(u32(b, 4), 36u + 12u);
   EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
   EXPECT_EQ(u32(b, 16), 16u);
-  EXPECT_EQ(u16(b, 20), 1);       // PCM
+  EXPECT_EQ(u16(b, 20), 1);       // format 1: integer PCM
   EXPECT_EQ(u16(b, 22), 2);       // stereo
   EXPECT_EQ(u32(b, 24), 48000u);  // frames a second
   EXPECT_EQ(u32(b, 28), 192000u); // bytes a second

@@ -2,11 +2,12 @@
 // page 437 in 8x16 cells, cut from the 8x16 strike of Terminus Font (SIL
 // Open Font License), Debian package fonts-terminus-otb.
 //   orb_tool_pcfont --out-dir DIR [--font FILE]
+#include <cstdint>
 #include <string>
 
 #include "cell_font.h"
 #include "common/font_generator.h"
-#include "cp437.h"
+#include "pc/cp437.h"
 
 namespace {
 
@@ -23,11 +24,10 @@ int main(int argc, char** argv) {
       "orb_tool_pcfont", argc, argv, {kDefaultFont, "fonts-terminus-otb"},
       [](const orb::tools::OutputDir& out, const std::string& font_path) {
         namespace pcfont = orb::pcfont;
-        pcfont::CellFont font = pcfont::rasterise_cell_font(font_path, pcfont::kCp437ToUnicode);
-        for (int code : kBlankCodes) {
-          for (int row = 0; row < pcfont::kCellHeight; ++row)
-            font[code * pcfont::kCellHeight + row] = 0;
-        }
-        out.write("pc_font_8x16.bin", font);
+        pcfont::CodePage code_page{};
+        for (int code = 0; code < pcfont::kGlyphCount; ++code)
+          code_page[code] = orb::cp437_to_unicode(std::uint8_t(code));
+        for (int code : kBlankCodes) code_page[code] = 0;  // U+0000: a blank cell
+        out.write("pc_font_8x16.bin", pcfont::rasterise_cell_font(font_path, code_page));
       });
 }

@@ -60,8 +60,8 @@ class BallScene : public TimelineScene {
 
   // Scene state.
   std::array<ShapeSet, kShapeSetCount> shapes;  // BallShapes; set 0 is the random cloud
-  Palette work_palette{};                       // BallWorkPalette
-  ShapeSet points{};                            // BallPoints
+  Palette work_palette{};                       // the scene's own, tiles and balls fading apart
+  ShapeSet points{};                            // the balls now: every x, then every y, then every z
   std::array<ProjectedBall, kBallCount> projected{};
   int morph_target = 1;
   std::array<std::int16_t, kTileCount> countdown_in = TileCountdownIn;

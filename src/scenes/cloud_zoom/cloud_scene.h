@@ -60,10 +60,11 @@ class CloudScene : public TimelineScene {
   Show& show_;
   std::span<const std::uint8_t> map_;  // CloudMap in TailBuffer
   Bytes hues_;
-  std::uint16_t colour_shift_ = 0;     // ColourShift: the strip entry colour 1 shows
+  std::uint16_t colour_shift_ = 0;     // the strip entry colour 1 shows
   CloudView view_;
-  std::array<std::uint8_t, kColumns> column_samples_{};  // ColumnSamples
-  std::array<std::uint8_t, kRows> row_samples_{};        // RowSamples
+  // The map column and row each screen cell shows this frame.
+  std::array<std::uint8_t, kColumns> column_samples_{};
+  std::array<std::uint8_t, kRows> row_samples_{};
 };
 
 // True when Esc ended the scene.

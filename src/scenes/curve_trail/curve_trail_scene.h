@@ -61,15 +61,15 @@ class CurveTrailScene : public TimelineScene {
 
   // Scene state.
   std::array<std::uint16_t, 8> phases = CurvePhases.start;  // x0..x3, y0..y3
-  int trail_phase = 0;                                      // TrailPhase, 0..63
-  int dot_count = 0;                                        // DotCount, 0..512
-  std::uint8_t dot_colour = 0;                              // DotColour
-  std::uint16_t caption_angle = 0;                          // CaptionAngle
+  int trail_phase = 0;                                      // 0..63, picks the dots' ramp colour
+  int dot_count = 0;                                        // dots drawn this frame, 0..512
+  std::uint8_t dot_colour = 0;                              // this frame's colour for every dot
+  std::uint16_t caption_angle = 0;                          // how far the caption has slid
   struct SavedCaption {
     std::uint16_t offset;
     int rows;  // 0: nothing to erase
   };
-  std::array<SavedCaption, kPages> caption_saved{};  // CaptionSaved, one per page
+  std::array<SavedCaption, kPages> caption_saved{};  // what each page has to erase
 
  private:
   void store_trail_position(int slot, int i, std::uint16_t position);

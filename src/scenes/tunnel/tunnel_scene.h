@@ -43,7 +43,7 @@ class TunnelScene : public TimelineScene {
   void clear_tunnel_bitmap();
   void draw_tunnel();
   void copy_bitmap_to_plane(int page);
-  // Moves TrailPlaneMask on unless the page that comes next is page 0:
+  // Moves trail_plane_mask on unless the page that comes next is page 0:
   // three steps every four pages, so each visit of a page writes a
   // different plane of it than its three visits before.
   void rotate_trail_plane(int next_page);
@@ -53,8 +53,8 @@ class TunnelScene : public TimelineScene {
 
   std::span<std::uint8_t> tunnel_bitmap() { return show_.scratch_a().first(kBitmapBytes); }
 
-  int tunnel_phase = 0;               // TunnelPhase, the path entry 0..971
-  PlaneMask trail_plane_mask = 0x11;  // TrailPlaneMask
+  int tunnel_phase = 0;               // the path entry, 0..971
+  PlaneMask trail_plane_mask = 0x11;  // low nibble: the plane the bitmap goes to
 
  private:
   Show& show_;

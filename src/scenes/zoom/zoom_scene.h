@@ -43,7 +43,6 @@ class ZoomScene : public TimelineScene {
 
   ZoomMotion& motion() { return motion_; }
   const std::array<std::uint8_t, 64 * 64>& tile() const { return tile_; }
-  const std::array<std::uint8_t, 200>& row_sources() const { return row_sources_; }
 
  private:
   void stretch_columns();
@@ -57,7 +56,7 @@ class ZoomScene : public TimelineScene {
   // StretchStrip in ScratchA: 64 rows of 256 bytes, each already in plane
   // order (byte 64 p + q is screen column 32 + 4 q + p).
   std::span<std::uint8_t> strip_;
-  std::array<std::uint8_t, 200> row_sources_{};  // RowSourceTable
+  std::array<std::uint8_t, 200> row_sources_{};  // the strip row each screen row shows
 };
 
 // True when Esc ended the scene.
