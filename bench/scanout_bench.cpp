@@ -2,6 +2,7 @@
 // and every capture output pay it once per refresh (70 times a second).
 #include <benchmark/benchmark.h>
 
+#include "display/display_memory.h"
 #include "display/modes.h"
 #include "pc/machine.h"
 #include "capture/offline_backend.h"
@@ -12,8 +13,7 @@ namespace {
 
 void fill_memory(Machine& m) {
   for (int i = 0; i < 65536; ++i) {
-    m.out8(0x3C4, 2);
-    m.out8(0x3C5, std::uint8_t(1 << (i & 3)));
+    set_plane_mask(m, PlaneMask(1 << (i & 3)));
     m.vga().write(std::uint16_t(i), std::uint8_t(i * 7));
   }
 }

@@ -53,36 +53,37 @@ TEST_F(DisplayTest, RowTableEntries) {
 
 TEST_F(DisplayTest, LineCompareSpreadsItsBits) {
   set_planar16_350(m);
-  write_crtc(m, 0x07, 0x0F);
-  write_crtc(m, 0x09, 0xC0 | 0x05);
-  set_line_compare(m, 348);
-  EXPECT_EQ(m.vga().crtc(0x18), 0x5C);
-  EXPECT_EQ(m.vga().crtc(0x07), 0x1F);
-  EXPECT_EQ(m.vga().crtc(0x09), 0x85);
+  const Vga& v = m.vga();
+  write_crtc(m, crtc::kOverflow, 0x0F);
+  write_crtc(m, crtc::kMaximumScanLine, 0xC0 | 0x05);
+  set_line_compare(m, 348);  // 15Ch
+  EXPECT_EQ(v.crtc(crtc::kLineCompare), 0x5C);
+  EXPECT_EQ(v.crtc(crtc::kOverflow), 0x1F) << "bit 8 set, the others kept";
+  EXPECT_EQ(v.crtc(crtc::kMaximumScanLine), 0x85) << "bit 9 clear, the others kept";
   set_line_compare(m, 0x3FF);
-  EXPECT_EQ(m.vga().crtc(0x18), 0xFF);
-  EXPECT_EQ(m.vga().crtc(0x07) & 0x10, 0x10);
-  EXPECT_EQ(m.vga().crtc(0x09) & 0x40, 0x40);
+  EXPECT_EQ(v.crtc(crtc::kLineCompare), 0xFF);
+  EXPECT_EQ(v.crtc(crtc::kOverflow) & 0x10, 0x10);
+  EXPECT_EQ(v.crtc(crtc::kMaximumScanLine) & 0x40, 0x40);
 }
 
 TEST_F(DisplayTest, SplitScreenSetsStartAndPanningCompatibility) {
   set_planar16_350(m);
   set_split_screen(m, 1, 0x1234, 100);
   EXPECT_EQ(m.vga().start_address(), 0x1234);
-  EXPECT_TRUE(m.vga().attr(0x10) & 0x20);
+  EXPECT_TRUE(m.vga().attr(attr::kModeControl) & 0x20);
   set_split_screen(m, 0, 0, 348);
-  EXPECT_FALSE(m.vga().attr(0x10) & 0x20);
-  EXPECT_EQ(m.vga().attr(0x10), 0x01) << "the other mode control bits are kept";
+  EXPECT_FALSE(m.vga().attr(attr::kModeControl) & 0x20);
+  EXPECT_EQ(m.vga().attr(attr::kModeControl), 0x01) << "the other mode control bits are kept";
   EXPECT_FALSE(m.vga().palette_blanked());
 }
 
 TEST_F(DisplayTest, ModeSetsLeaveTheDocumentedRegisters) {
   set_unchained_256(m);
-  EXPECT_EQ(m.vga().seq(0x04), 0x06);
-  EXPECT_EQ(m.vga().crtc(0x14), 0x00);
-  EXPECT_EQ(m.vga().crtc(0x17), 0xE3);
-  EXPECT_EQ(m.vga().crtc(0x13), 0x28);
-  EXPECT_EQ(m.vga().seq(0x02), 0x0F);
+  EXPECT_EQ(m.vga().seq(seq::kMemoryMode), 0x06);
+  EXPECT_EQ(m.vga().crtc(crtc::kUnderlineLocation), 0x00);
+  EXPECT_EQ(m.vga().crtc(crtc::kModeControl), 0xE3);
+  EXPECT_EQ(m.vga().crtc(crtc::kOffset), 0x28);
+  EXPECT_EQ(m.vga().seq(seq::kMapMask), 0x0F);
   set_planar16_200(m);
   for (int c = 0; c < 16; ++c) EXPECT_EQ(m.vga().attr(c), c);
   EXPECT_EQ(m.vga().bios_mode(), 0x0D);
@@ -94,7 +95,7 @@ TEST_F(DisplayTest, ModeSetsLeaveTheDocumentedRegisters) {
 TEST_F(DisplayTest, WaitRetraceDuringARetraceWaitsForTheNextOne) {
   wait_retrace(m);
   const timing::Nanos first = m.now();
-  EXPECT_TRUE(m.in8(0x3DA) & 0x08);
+  EXPECT_TRUE(m.in8(vga::kInputStatus1Port) & timing::kStatusVerticalRetrace);
   wait_retrace(m);
   EXPECT_EQ(m.now(), timing::retrace_start(timing::refresh_at(first) + 1));
   EXPECT_NEAR(double(m.now() - first), 14'268'123.0, 1.0);

@@ -5,6 +5,7 @@
 #include "display/modes.h"
 #include "host/signal_guard.h"
 #include "pc/machine.h"
+#include "pc/system_ports.h"
 #include "capture/offline_backend.h"
 
 namespace orb {
@@ -27,7 +28,7 @@ TEST(MachineQuit, EscOfAQuitSeenInsideTheTimerInterruptIsDelivered) {
   Machine m(b, MachineConfig{});
   m.set_interrupt_vector(Machine::kTimerVector, [&] {
     b.quit = true;
-    m.out8(0x20, 0x20);
+    m.out8(pic::kCommandPort, pic::kEndOfInterrupt);
   });
   m.bios_wait_microseconds(100'000);  // a few BIOS timer interrupts
   ASSERT_TRUE(m.bios_peek_key());

@@ -2,6 +2,7 @@
 
 #include "pc/machine.h"
 #include "capture/offline_backend.h"
+#include "pc/system_ports.h"
 #include "pc/timing.h"
 
 namespace orb {
@@ -35,11 +36,11 @@ TEST(Machine, TimerInterruptsFollowTheProgrammedCount) {
   int calls = 0;
   m.set_interrupt_vector(Machine::kTimerVector, [&] {
     ++calls;
-    m.out8(0x20, 0x20);
+    m.out8(pic::kCommandPort, pic::kEndOfInterrupt);
   });
-  m.out8(0x43, 0x36);
-  m.out8(0x40, 0xA9);
-  m.out8(0x40, 0x04);
+  m.out8(pit::kModePort, pit::kChannel0SquareWave);
+  m.out8(pit::kChannel0Port, 0xA9);  // count 1193 (04A9h), low byte first
+  m.out8(pit::kChannel0Port, 0x04);
   m.bios_wait_microseconds(1'000'000);
   EXPECT_EQ(calls, 1000);  // 1,000.153 a second
   // Masked or with interrupts off, one interrupt waits and comes at once after.
@@ -48,10 +49,10 @@ TEST(Machine, TimerInterruptsFollowTheProgrammedCount) {
   EXPECT_EQ(calls, 1000);
   m.sti();
   EXPECT_EQ(calls, 1001);
-  m.out8(0x21, 0x01);
+  m.out8(pic::kMaskPort, pic::kTimerIrq);
   m.bios_wait_microseconds(5'000);
   EXPECT_EQ(calls, 1001);
-  m.out8(0x21, 0x00);
+  m.out8(pic::kMaskPort, 0);
   EXPECT_EQ(calls, 1002);
 }
 
@@ -82,10 +83,21 @@ TEST(Machine, KeysReachTheBiosBufferOnlyWhileTheKeyboardInterruptRuns) {
   EXPECT_EQ(m.bios_read_key(), 0x0231);
   EXPECT_EQ(m.bios_read_key(), 0x48E0);
   EXPECT_EQ(m.bios_read_key(), 0x3B00);
-  m.out8(0x21, m.in8(0x21) | 0x02);
+  m.out8(pic::kMaskPort, m.in8(pic::kMaskPort) | pic::kKeyboardIrq);
   m.bios_wait_microseconds(100'000);
   EXPECT_FALSE(m.bios_peek_key());
-  EXPECT_EQ(m.in8(0x60), 0x03);
+  EXPECT_EQ(m.in8(keyboard::kDataPort), 0x03);
+}
+
+TEST(Machine, KeyboardPortShowsAGreyKeysOwnCodeAfterItsPrefix) {
+  OfflineBackend backend;
+  backend.press_at(1'000, HostKey{0x48, 0, true, true});  // cursor up: E0h 48h
+  backend.press_at(5'000, HostKey{0x48, 0, true, false});  // released: E0h C8h
+  Machine m(backend);
+  m.bios_wait_microseconds(2);
+  EXPECT_EQ(m.in8(keyboard::kDataPort), 0x48);
+  m.bios_wait_microseconds(5);
+  EXPECT_EQ(m.in8(keyboard::kDataPort), 0xC8);
 }
 
 TEST(Machine, ProcessorAndDisplayAnswersFollowTheConfiguration) {

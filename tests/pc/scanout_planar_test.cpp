@@ -42,8 +42,8 @@ TEST_P(PlanarScanoutTest, EachDotIsItsFourPlaneBitsThroughTheAttributePalette) {
   load_palette(m, 0, 256, palette.data());
   // Attribute register k names DAC entry 16 + k, so the palette is used.
   for (int k = 0; k < 16; ++k) write_attribute(m, std::uint8_t(k), std::uint8_t(16 + k));
-  write_attribute(m, 0x20, 0);  // the display on again
-  write_attribute(m, 0x33, c.panning);
+  write_attribute(m, attr::kPaletteAddressSource, 0);  // the display on again
+  write_attribute(m, attr::kPaletteAddressSource | attr::kHorizontalPelPanning, c.panning);
   for (int plane = 0; plane < 4; ++plane) {
     set_plane_mask(m, PlaneMask(1 << plane));
     for (int offset = 0; offset < 96; ++offset) mem.write(std::uint16_t(offset), plane_byte(plane, offset));

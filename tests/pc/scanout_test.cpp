@@ -43,7 +43,7 @@ struct ScanoutTest : ::testing::Test {
 TEST_F(ScanoutTest, Unchained256WithAWiderRowAndDoubleScan) {
   set_unchained_256(m);
   load_test_palette();
-  write_crtc(m, 0x13, 0x2C);  // 88-byte rows
+  write_crtc(m, crtc::kOffset, 0x2C);  // 88-byte rows
   const std::uint16_t start = 21'760 + 1'412;
   const struct {
     int x, y;
@@ -64,7 +64,7 @@ TEST_F(ScanoutTest, Unchained256WithAWiderRowAndDoubleScan) {
 TEST_F(ScanoutTest, MaximumScanLineThreeShowsEachRowOnFourLines) {
   set_unchained_256(m);
   load_test_palette();
-  write_crtc(m, 0x09, 0x03);
+  write_crtc(m, crtc::kMaximumScanLine, 0x03);
   plot256(0, 80, 10, 0, 5);
   plot256(0, 80, 10, 1, 6);
   const Picture p = shown();
@@ -89,7 +89,7 @@ TEST_F(ScanoutTest, Planar16BitsMakeColoursThroughTheAttributePalette) {
   EXPECT_EQ(p.at(3, 0), colour_of(0));
   // A palette register redirects the colour.
   write_attribute(m, 0x05, 0x20);
-  write_attribute(m, 0x20, 0);
+  write_attribute(m, attr::kPaletteAddressSource, 0);  // the display on again
   p = shown();
   EXPECT_EQ(p.at(0, 0), colour_of(0x20));
 
@@ -126,7 +126,7 @@ TEST_F(ScanoutTest, PanningCompatibilityStopsPanningBelowTheSplit) {
   mem.write(0, 0x40);         // row 0: pixel 1 set
   mem.write(80 * 5, 0x40);    // row 5: pixel 1 set
   set_split_screen(m, 1, 80 * 5, 100);
-  write_attribute(m, 0x33, 1);  // pan by one pixel
+  write_attribute(m, attr::kPaletteAddressSource | attr::kHorizontalPelPanning, 1);  // one pixel
   Picture p = shown();
   p = shown();  // panning latches at the end of the retrace
   EXPECT_EQ(p.at(0, 0), colour_of(1)) << "panned above the split";
@@ -152,7 +152,7 @@ TEST_F(ScanoutTest, TextModeCellsCursorAndBorder) {
   EXPECT_EQ(m.console().cursor_column(), 2);
   // The hardware cursor follows the text: scan lines 13..14 of cell 2 (it
   // blinks, so look at both phases).
-  EXPECT_EQ(m.vga().crtc(0x0F), 2);
+  EXPECT_EQ(m.vga().crtc(crtc::kCursorLocationLow), 2);
   bool cursor_seen = false;
   for (int i = 0; i < 16 && !cursor_seen; ++i) cursor_seen = shown().at(2 * 9 + 4, 13) == grey;
   EXPECT_TRUE(cursor_seen);
@@ -163,9 +163,9 @@ TEST_F(ScanoutTest, HorizontalTimingChangeNarrowsAndShiftsThePicture) {
   Picture p = shown();
   EXPECT_EQ(p.width, 320);
   EXPECT_EQ(p.shift_right, 0);
-  write_crtc(m, 0x11, m.vga().crtc(0x11) & 0x7F);
-  write_crtc(m, 0x01, 0x25);
-  write_crtc(m, 0x04, 0x29);
+  write_crtc(m, crtc::kVerticalRetraceEnd, m.vga().crtc(crtc::kVerticalRetraceEnd) & ~crtc::kProtectRegisters);
+  write_crtc(m, crtc::kHorizontalDisplayEnd, 0x25);
+  write_crtc(m, crtc::kStartHorizontalRetrace, 0x29);
   p = shown();
   EXPECT_EQ(p.width, 304);
   EXPECT_EQ(p.shift_right, 16);

@@ -163,7 +163,7 @@ TEST_F(BallSceneTest, SetUpDrawsTheRandomCloudXValuesFirst) {
   seed_random(again, 6587);
   for (int j = 0; j < kShapeValues; ++j) random_range(again, -768, 768);
   EXPECT_EQ(again.value, show.random.value) << "exactly 192 draws";
-  EXPECT_EQ(run.m.vga().crtc(0x13), 0x2C);
+  EXPECT_EQ(run.m.vga().crtc(crtc::kOffset), 0x2C);
   EXPECT_EQ(show.row_offsets[231], 231 * 88);
   EXPECT_EQ(show.page_index, 0);
   EXPECT_EQ(show.shared_angles.words, (std::array<std::uint16_t, 6>{1365, 2048, 682, 0, 0, 0}));
@@ -390,7 +390,7 @@ TEST(BallScene, RunsFromClockZeroToItsEndAndLeavesTheBallsAndTilesWhite) {
   EXPECT_GT(black.pictures, 500);
   EXPECT_EQ(black.lit, 0) << "black screen until 537";
   for (int e = 8; e < 192; ++e) EXPECT_EQ(run.m.vga().dac(e), (Rgb6{63, 63, 63})) << e;
-  EXPECT_EQ(run.m.vga().crtc(0x13), 0x2C);
+  EXPECT_EQ(run.m.vga().crtc(crtc::kOffset), 0x2C);
   EXPECT_LT(run.show->page_index, 3);
   const Picture last = run.m.snapshot();
   EXPECT_TRUE(std::all_of(last.pixels.begin(), last.pixels.end(), [](std::uint32_t c) { return c == 0xFFFFFF; }))

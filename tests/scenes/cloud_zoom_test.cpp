@@ -219,7 +219,7 @@ TEST_F(CloudSceneTest, SetUpFillsWithColourOneAndSetsFourScanLinesARow) {
   set_unchained_256(run.m);
   load_palette(run.m, 0, 1, BlackPalette.data());
   scene.set_up();
-  EXPECT_EQ(run.m.vga().crtc(0x09), 3);
+  EXPECT_EQ(run.m.vga().crtc(crtc::kMaximumScanLine), 3);
   EXPECT_EQ(run.m.vga().dac(0), (Rgb6{0, 0, 0})) << "the border keeps its colour";
   for (int e = 1; e < 256; ++e) EXPECT_EQ(run.m.vga().dac(e), (Rgb6{63, 63, 63})) << e;
   for (int p = 0; p < 4; ++p)
@@ -237,7 +237,7 @@ TEST(CloudSceneRun, FromWhiteToBlackEndingAt8939WithScanLineThree) {
   EXPECT_GE(show.frame_clock.now(), 8939u);
   EXPECT_LT(show.frame_clock.now(), 8942u);
   for (int e = 0; e < 256; ++e) EXPECT_EQ(run.m.vga().dac(e), (Rgb6{0, 0, 0})) << e;
-  EXPECT_EQ(run.m.vga().crtc(0x09), 3);
+  EXPECT_EQ(run.m.vga().crtc(crtc::kMaximumScanLine), 3);
 }
 
 TEST(CloudSceneRun, EnteringLateShowsTheFullColoursInTheFirstFrame) {

@@ -64,7 +64,7 @@ TEST_F(CurveTrailTest, SetUpWhitensEveryPageAndKeepsTheTrailSlots) {
 
   for (int p = 0; p < 4; ++p)
     for (std::uint16_t o : {0, 1, 16383, 65535}) EXPECT_EQ(run.m.vga().plane(p, o), 1);
-  EXPECT_EQ(run.m.vga().crtc(0x13), 40);
+  EXPECT_EQ(run.m.vga().crtc(crtc::kOffset), 40);
   EXPECT_EQ(show.row_offsets[199], 199 * 320);
   for (int e = 0; e < 80; ++e)
     EXPECT_EQ(run.m.vga().dac(e), (Rgb6{CurvePalette[3 * e], CurvePalette[3 * e + 1], CurvePalette[3 * e + 2]}));

@@ -379,8 +379,8 @@ TEST(EndTextScene, StoredTextRuns6049FramesAndFadesToBlack) {
   // scene counts its frames, not the clock.
   SceneRun s(stored_text());
   EXPECT_EQ(s.run.m.vga().bios_mode(), 0x10);
-  EXPECT_EQ(s.run.m.vga().attr(0x11), 4);
-  EXPECT_EQ(s.run.m.vga().crtc(0x18), 0x5C);
+  EXPECT_EQ(s.run.m.vga().attr(attr::kOverscanColor), 4);
+  EXPECT_EQ(s.run.m.vga().crtc(crtc::kLineCompare), 0x5C);
   int frames = 0, fade_start = -1;
   Step step = Step::kGoOn;
   while (step == Step::kGoOn && frames < 7000) {

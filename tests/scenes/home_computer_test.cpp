@@ -80,7 +80,7 @@ TEST(HomeComputerScene, BootTextStandsOnRows1To5AndLeavesTheCursorBelow) {
   for (int y = 0; y < 7; ++y) EXPECT_EQ(h.row_text(y), rows[y]) << "row " << y;
   EXPECT_EQ(h.scene.text_cursor.column, 0);
   EXPECT_EQ(h.scene.text_cursor.row, 6);
-  EXPECT_EQ(h.run.m.vga().seq(2) & 0x0F, 0x01) << "only plane 0 is written";
+  EXPECT_EQ(h.run.m.vga().seq(seq::kMapMask) & 0x0F, 0x01) << "only plane 0 is written";
 
   // 131 bytes, each after 50 blanking starts (one a 31.8 us scan line, a
   // few longer across the vertical blanking): about 0.2 s, spaces included.
@@ -148,8 +148,8 @@ TEST(HomeComputerScene, EscBeforeTheFirstKeyLeavesTheCommandUntyped) {
       EXPECT_TRUE(b == 0 || b == 0xFF) << "cell " << x << " holds only the cursor or nothing";
     }
   // The jump and the fade still followed: 100 + 70 frames after the typing.
-  EXPECT_EQ(v.crtc(0x01), 0x25);
-  EXPECT_EQ(v.attr(0x13), 4);
+  EXPECT_EQ(v.crtc(crtc::kHorizontalDisplayEnd), 0x25);
+  EXPECT_EQ(v.attr(attr::kHorizontalPelPanning), 4);
   EXPECT_EQ(v.dac(1), (Rgb6{0, 0, 0}));
   EXPECT_GT(frames, 170 + 40);
   EXPECT_LT(frames, 170 + 60);
@@ -164,13 +164,13 @@ TEST(HomeComputerScene, EndsNarrowedShiftedAndBlackAfterTheHold) {
 
   const Vga& v = run.m.vga();
   EXPECT_EQ(v.bios_mode(), 0x0D);
-  EXPECT_EQ(v.crtc(0x11) & 0x80, 0) << "registers 0..7 unprotected";
-  EXPECT_EQ(v.crtc(0x01), 0x25);
-  EXPECT_EQ(v.crtc(0x02), 0x27);
-  EXPECT_EQ(v.crtc(0x03), 0x8F);
-  EXPECT_EQ(v.crtc(0x04), 0x29);
-  EXPECT_EQ(v.attr(0x13), 4);
-  EXPECT_EQ(v.attr(0x11), 1) << "the border uses the text colour";
+  EXPECT_EQ(v.crtc(crtc::kVerticalRetraceEnd) & crtc::kProtectRegisters, 0) << "registers 0..7 unprotected";
+  EXPECT_EQ(v.crtc(crtc::kHorizontalDisplayEnd), 0x25);
+  EXPECT_EQ(v.crtc(crtc::kStartHorizontalBlanking), 0x27);
+  EXPECT_EQ(v.crtc(crtc::kEndHorizontalBlanking), 0x8F);
+  EXPECT_EQ(v.crtc(crtc::kStartHorizontalRetrace), 0x29);
+  EXPECT_EQ(v.attr(attr::kHorizontalPelPanning), 4);
+  EXPECT_EQ(v.attr(attr::kOverscanColor), 1) << "the border uses the text colour";
   for (int i = 0; i < 16; ++i) EXPECT_EQ(v.dac(i), (Rgb6{0, 0, 0})) << i;
 
   const Picture p = run.m.snapshot();

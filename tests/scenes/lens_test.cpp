@@ -292,7 +292,7 @@ TEST(LensSceneRun, FadesInMovesAndEndsWhiteAt6594) {
   EXPECT_LT(show.frame_clock.now(), 6597u);
   // All white from 6566 on, and entry 0 (the border) throughout.
   for (int e = 0; e < 256; ++e) EXPECT_EQ(run.m.vga().dac(e), (Rgb6{63, 63, 63})) << e;
-  EXPECT_EQ(run.m.vga().crtc(0x13), 0x28);
+  EXPECT_EQ(run.m.vga().crtc(crtc::kOffset), 0x28);
   EXPECT_LT(show.page_index, 4);
 }
 

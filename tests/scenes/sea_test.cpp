@@ -107,13 +107,13 @@ TEST_F(SeaTest, SurfaceLiesUpTo67RowsBelowTheSeaLevel) {
 }
 
 TEST_F(SeaTest, SetUpStartsFromBlackWithTwoScanLinesARow) {
-  write_crtc(machine, 0x09, 0x43);  // four scan lines a row and line compare bit 9 set
+  write_crtc(machine, crtc::kMaximumScanLine, 0x43);  // four scan lines a row and line compare bit 9 set
   set_plane_mask(machine, kAllPlanes);
   show->display.fill(0, 0x5A, 65536);
   show->work_palette = WhitePalette;
   load_palette(machine, 0, 256, WhitePalette.data());
   SeaScene scene(*show);
-  EXPECT_EQ(machine.vga().crtc(0x09), 0x01);
+  EXPECT_EQ(machine.vga().crtc(crtc::kMaximumScanLine), 0x01);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(machine.vga().dac(i), (Rgb6{0, 0, 0})) << i;
   for (int i = 0; i < 256; ++i) {
     const bool sky = i >= 2 && i <= 201;
@@ -281,12 +281,12 @@ TEST_F(SeaTest, RunEndsOnThePlainSeaBlue) {
   machine.out8(0x43, 0x36);
   machine.out8(0x40, FrameClock::kTimerCount & 0xFF);
   machine.out8(0x40, FrameClock::kTimerCount >> 8);
-  write_crtc(machine, 0x09, 0x03);
+  write_crtc(machine, crtc::kMaximumScanLine, 0x03);
   show->frame_clock.ticks.store(SeaScene::kStartTime);
   show->page_index = 3;
   EXPECT_FALSE(run_sea_scene(*show));
   EXPECT_GE(show->frame_clock.now(), SeaScene::kEndTime);
-  EXPECT_EQ(machine.vga().crtc(0x09), 0x01);
+  EXPECT_EQ(machine.vga().crtc(crtc::kMaximumScanLine), 0x01);
   EXPECT_EQ(machine.vga().dac(1), (Rgb6{1, 17, 30}));
   const Picture picture = machine.snapshot();
   ASSERT_EQ(picture.width, 320);

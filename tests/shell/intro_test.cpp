@@ -9,6 +9,7 @@
 
 #include "display/modes.h"
 #include "capture/offline_backend.h"
+#include "pc/system_ports.h"
 #include "shell/frame_clock.h"
 #include "shell/intro.h"
 #include "shell/show.h"
@@ -65,7 +66,7 @@ bool fake_scene(Show& show) {
   record("scene " + std::to_string(Number));
   seen->scene_start_clocks.push_back(show.frame_clock.now());
   seen->scene_start_times.push_back(m.now());
-  seen->mask_in_show = m.in8(0x21);
+  seen->mask_in_show = m.in8(pic::kMaskPort);
   do {
     wait_retrace(m);
     if (esc_pressed(m)) return true;
@@ -191,7 +192,7 @@ TEST_F(IntroTest, EscOnTheTitlePageLeavesAtOnceWithNothingChanged) {
   EXPECT_EQ(machine->exit_status(), kExitShowEnded);
   EXPECT_TRUE(log.empty());  // no player, no tables, no scene
   EXPECT_EQ(blocks(), 1u);   // the program's own block only
-  EXPECT_EQ(machine->in8(0x21), 0xB8);
+  EXPECT_EQ(machine->in8(pic::kMaskPort), 0xB8);
   EXPECT_EQ(machine->vga().bios_mode(), 3);
   EXPECT_TRUE(screen_shows("Press your favourite key:"));
   EXPECT_FALSE(machine->bios_peek_key());
@@ -263,7 +264,7 @@ TEST_F(IntroTest, EscDuringASceneSkipsTheRestAndShutsDownInFull) {
   EXPECT_EQ(log, (std::vector<std::string>{"load " + std::to_string(observations.module.size()), "tables", "start",
                                            "scene 1", "scene 2", "stop"}));  // no volume change
   EXPECT_EQ(machine->exit_status(), kExitShowEnded);
-  EXPECT_EQ(machine->in8(0x21), 0xB8);
+  EXPECT_EQ(machine->in8(pic::kMaskPort), 0xB8);
   EXPECT_EQ(blocks(), 1u);
   EXPECT_EQ(machine->vga().bios_mode(), 3);
   EXPECT_FALSE(machine->bios_peek_key());  // the Esc press reached the buffer once unmasked, and was drained
@@ -346,7 +347,7 @@ TEST_P(IntroFailureTest, PrintsItsMessageDrainsAndExitsWithFailure) {
   EXPECT_TRUE(screen_shows(without_line_end(c.message)));
   EXPECT_EQ(log, c.log);
   EXPECT_FALSE(machine->bios_peek_key());
-  EXPECT_EQ(machine->in8(0x21), 0xB8);  // never touched
+  EXPECT_EQ(machine->in8(pic::kMaskPort), 0xB8);  // never touched
   EXPECT_EQ(blocks(), 1u);
   for (const std::string& entry : log) EXPECT_NE(entry, "tables");
 }

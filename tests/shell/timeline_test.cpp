@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "capture/offline_backend.h"
+#include "pc/system_ports.h"
 #include "shell/timeline.h"
 
 namespace orb {
@@ -97,9 +98,9 @@ TEST(FrameClock, TimerAtThePrologueRateRunsAt70Ticks) {
   Machine m(backend);
   FrameClock clock;
   m.set_interrupt_vector(Machine::kTimerVector, [&] { timer_prologue(m, clock); });
-  m.out8(0x43, 0x36);
-  m.out8(0x40, 0xA9);
-  m.out8(0x40, 0x04);
+  m.out8(pit::kModePort, pit::kChannel0SquareWave);
+  m.out8(pit::kChannel0Port, FrameClock::kTimerCount & 0xFF);
+  m.out8(pit::kChannel0Port, FrameClock::kTimerCount >> 8);
   const timing::Nanos start = m.now();
   m.bios_wait_microseconds(10'000'000);
   ASSERT_EQ(m.now() - start, 10'000'000'000);
@@ -114,7 +115,7 @@ TEST(EscPressed, OnlyTheLatestScanCodeCounts) {
   backend.press_at(5'000'000, HostKey{0x01, 27, false, true});
   backend.press_at(6'000'000, HostKey{0x1E, 'a', false, true});
   Machine m(backend);
-  m.out8(0x21, 0xBA);  // keyboard interrupt masked, as during the show
+  m.out8(pic::kMaskPort, 0xB8 | pic::kKeyboardIrq);  // keyboard masked, as during the show
   struct Step {
     std::uint32_t until_us;
     bool esc;
