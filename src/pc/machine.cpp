@@ -18,7 +18,7 @@ constexpr timing::Nanos kNever = std::numeric_limits<timing::Nanos>::max();
 // hand-written polling loop still comes to an end.
 constexpr timing::Nanos kStatusReadCost = 500;
 constexpr std::size_t kKeyBufferSize = 15;
-constexpr HostKey kEscape{0x01, 27, false, true};
+constexpr HostKey kEscape{keyboard::kEscapeMakeCode, 27, false, true};
 
 }  // namespace
 
