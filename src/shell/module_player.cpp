@@ -25,11 +25,7 @@ void timer_interrupt(ModulePlayer& p) {
 
 }  // namespace
 
-void player_init(ModulePlayer& p) {
-  // The sound device needs no reset and keeps its own voices: what starts
-  // afresh here is the load's outcome.
-  p.load_error = 0;
-}
+void player_init(ModulePlayer& p) { p.load_error = 0; }
 
 void player_reset_song(ModulePlayer&) {
   // Nothing to keep: the sound device plays every song from order 0, row 0

@@ -40,7 +40,8 @@ struct ModulePlayer {
 inline constexpr int kChainEvery = 55;  // 1,000.15 Hz / 55 = the normal 18.2 Hz
 inline constexpr int kLoadErrorNoMemory = 3;
 
-// Card reset and the player's tables; music only. Clears load_error.
+// Readies the player for a module; music only. The sound device needs no
+// card reset or voice set-up, so this only clears load_error.
 void player_init(ModulePlayer& player);
 // Song position to its start: order 0, row 0, speed 6, where the sound
 // device always starts, so there is nothing to do.
