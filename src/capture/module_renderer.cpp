@@ -52,8 +52,14 @@ void ModuleRenderer::render(std::int16_t* out, std::size_t frames, int volume) {
     done += got;
   }
   std::fill(out + 2 * done, out + 2 * frames, std::int16_t(0));
-  if (volume >= 64) return;
-  for (std::size_t i = 0; i < 2 * frames; ++i) out[i] = std::int16_t(out[i] * volume / 64);
+  constexpr int kFullGain = 64 * kVolumeRampFrames;
+  const int target = std::clamp(volume, 0, 64) * kVolumeRampFrames;
+  if (gain_ == kFullGain && target == kFullGain) return;
+  for (std::size_t f = 0; f < frames; ++f) {
+    if (gain_ != target) gain_ = gain_ < target ? std::min(gain_ + 64, target) : std::max(gain_ - 64, target);
+    // Once settled this is out x volume / 64 exactly.
+    for (std::size_t c = 2 * f; c < 2 * f + 2; ++c) out[c] = std::int16_t(out[c] * gain_ / kFullGain);
+  }
 }
 
 void ModuleRenderer::skip(std::size_t frames) {

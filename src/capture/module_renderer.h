@@ -20,12 +20,17 @@ struct MusicRenderSettings {
 
 class ModuleRenderer {
  public:
+  // 5 ms: short enough to sound like a cut, long enough not to click.
+  static constexpr int kVolumeRampFrames = 240;
+
   // Nothing when libopenmpt cannot read the bytes as a module.
   static std::unique_ptr<ModuleRenderer> open(std::span<const std::uint8_t> bytes,
                                               const MusicRenderSettings& settings);
   ~ModuleRenderer();
 
   // The next `frames` stereo frames (interleaved), scaled by volume / 64.
+  // A change of volume is followed over kVolumeRampFrames for a full swing
+  // (a linear ramp, carried over from call to call), so it never clicks.
   void render(std::int16_t* interleaved, std::size_t frames, int volume);
   // The next `frames` frames, unheard.
   void skip(std::size_t frames);
@@ -39,6 +44,9 @@ class ModuleRenderer {
  private:
   explicit ModuleRenderer(std::unique_ptr<openmpt::module> module);
   std::unique_ptr<openmpt::module> module_;
+  // The gain being heard, in 1 / (64 x kVolumeRampFrames) steps: it moves
+  // 64 steps a frame towards volume x kVolumeRampFrames.
+  int gain_ = 64 * kVolumeRampFrames;
 };
 
 // Output frames of the time line up to time t (ns since power-on).

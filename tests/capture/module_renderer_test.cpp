@@ -61,5 +61,55 @@ TEST(ModuleRenderer, ASeekLandsAtOrBeforeTheTimeAndSkippingOnSoundsAsPlayingThro
   }
 }
 
+// A change of master volume is followed over a few milliseconds: no step
+// that clicks, however the frames are asked for, and the exact scaled
+// sound once the ramp is over.
+TEST(ModuleRenderer, AVolumeChangeRampsInsteadOfStepping) {
+  // One held low sine (65 Hz), whose own sample-to-sample steps are small,
+  // so any step that clicks is the volume's.
+  auto bytes = testing::make_tiny_module(1, {{0, 0, 0, 856, 0xC, 48}});
+  constexpr std::size_t kSineBytes = 64;
+  for (std::size_t i = 0; i < kSineBytes; ++i)
+    bytes[bytes.size() - kSineBytes + i] = std::uint8_t(std::lround(120 * std::sin(2 * M_PI * double(i) / kSineBytes)));
+  constexpr std::size_t kBefore = 24'000 + 37, kTotal = kBefore + 4'800;
+  constexpr std::size_t kRamp = ModuleRenderer::kVolumeRampFrames;
+  struct Case {
+    int from, to;
+  };
+  for (const Case c : {Case{64, 0}, Case{0, 64}, Case{64, 32}, Case{40, 8}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    auto full = ModuleRenderer::open(bytes, {});
+    ASSERT_TRUE(full);
+    const std::vector<std::int16_t> reference = next_frames(*full, kTotal);
+
+    auto changed = ModuleRenderer::open(bytes, {});
+    std::vector<std::int16_t> heard(kTotal * kChannels);
+    std::size_t done = 0;
+    auto play = [&](std::size_t frames, int volume) {
+      changed->render(heard.data() + done * kChannels, frames, volume);
+      done += frames;
+    };
+    play(kBefore, c.from);
+    for (std::size_t piece = 1; done < kTotal; piece = piece * 3 + 1) play(std::min(piece, kTotal - done), c.to);
+
+    int largest_step = 0, hard_cut_step = 0;
+    for (std::size_t i = kChannels; i < heard.size(); ++i) {
+      const std::size_t frame = i / kChannels;
+      if ((frame >= kRamp && frame < kBefore) || frame >= kBefore + kRamp) {
+        ASSERT_EQ(heard[i], reference[i] * (frame < kBefore ? c.from : c.to) / 64) << "frame " << frame;
+      }
+      if (frame + 480 >= kBefore && frame < kBefore + 480) {
+        largest_step = std::max(largest_step, std::abs(heard[i] - heard[i - kChannels]));
+        hard_cut_step = std::max(hard_cut_step, std::abs(reference[i]) * std::abs(c.to - c.from) / 64);
+      }
+    }
+    EXPECT_GT(hard_cut_step, 1000) << "a change at once would click";
+    EXPECT_LT(largest_step, 64);
+    // Halfway through the swing the gain is halfway between the two.
+    const std::size_t half = (kBefore + kRamp * std::size_t(std::abs(c.to - c.from)) / 128) * kChannels;
+    EXPECT_NEAR(heard[half], reference[half] * (c.from + c.to) / 128.0, std::abs(reference[half]) / 32.0 + 1);
+  }
+}
+
 }  // namespace
 }  // namespace orb

@@ -107,11 +107,14 @@ TEST(OfflineMusic, MasterVolumeScalesWhileTheSongRunsOn) {
   b.set_master_volume(32, 2 * kSecond);
   advance_in_steps(b, 2 * kSecond, 3 * kSecond);
   ASSERT_EQ(full.frames(), changed.frames());
+  // Each change is followed over the renderer's short ramp.
+  constexpr std::size_t kRamp = ModuleRenderer::kVolumeRampFrames;
   const std::size_t one = std::size_t(frame_of(kSecond)), two = std::size_t(frame_of(2 * kSecond));
   for (std::size_t i = 0; i < one * 2; ++i) ASSERT_EQ(changed.samples[i], full.samples[i]) << i;
-  EXPECT_TRUE(changed.silent(one, two));
+  EXPECT_FALSE(changed.silent(one, one + kRamp / 2));
+  EXPECT_TRUE(changed.silent(one + kRamp, two));
   EXPECT_FALSE(full.silent(one, two));
-  for (std::size_t i = two * 2; i < changed.samples.size(); ++i)
+  for (std::size_t i = (two + kRamp) * 2; i < changed.samples.size(); ++i)
     ASSERT_EQ(changed.samples[i], full.samples[i] * 32 / 64) << i;
   EXPECT_EQ(b.song_frames(), a.song_frames());
 }

@@ -83,7 +83,7 @@ TEST(EndTextReader, LinesAreCentredOnTheScreen) {
 
 TEST(EndTextReader, StoredTextHas82RecordsThatFitTheFont) {
   EndTextReader reader(asset("end_text.bin"));
-  EXPECT_EQ(asset("end_text.bin").size(), 1273u);
+  EXPECT_EQ(asset("end_text.bin").size(), 1274u);
   int records = 0, frames_before_fade = 0;
   std::size_t longest = 0;
   while (!reader.end_reached()) {

@@ -76,7 +76,7 @@ constexpr Line kLines[] = {
     text("NOW THE COMMERCIAL", 11),
     text("SECTION COMING UP:", 44),
     text("AS YOU CAN SEE,", 22),
-    text("THIS INTO DID NOT", 22),
+    text("THIS INTRO DID NOT", 22),
     text("PRESENT STUNNING", 22),
     text("GRAPHICS, AND NEITHER DO", 22),
     text("OUR OTHER PRODUCTIONS.", 44),
