@@ -168,7 +168,11 @@ Pattern read_pattern(const std::filesystem::path& file, const std::vector<Channe
     int delay, line;
   };
   std::vector<Echo> echoes;
-  std::vector<std::pair<std::string, int>> pans;
+  struct Pan {
+    std::string channel;
+    int value, row;
+  };
+  std::vector<Pan> pans;
   auto channel_index = [&](const std::string& name, int line) {
     for (std::size_t ch = 0; ch < defs.size(); ++ch)
       if (defs[ch].name == name) return static_cast<int>(ch);
@@ -191,7 +195,10 @@ Pattern read_pattern(const std::filesystem::path& file, const std::vector<Channe
     if (head == "volume" && in >> name >> a && a >= 0 && a <= 64) {
       defs[static_cast<std::size_t>(channel_index(name, line.number))].volume = a;
     } else if (head == "pan" && in >> name >> std::hex >> a && a >= 0 && a <= 0xFF) {
-      pans.emplace_back(name, a);
+      // "pan lead 10 [ROW]": on row 0 unless told.
+      if (!(in >> std::dec >> b)) b = 0;
+      if (b < 0 || b >= rows) fail_at(file, line.number, "row outside the pattern");
+      pans.push_back({name, a, b});
       channel_index(name, line.number);
     } else if (head == "echo" && in >> name >> a && a >= 1 && a < kRowsPerPattern) {
       // "echo lead 3": the channel named echo plays lead three rows later.
@@ -226,11 +233,13 @@ Pattern read_pattern(const std::filesystem::path& file, const std::vector<Channe
     const auto from = static_cast<std::size_t>(channel_index(e.source, e.line));
     copy_as_echo(pattern, from, to, e.delay, defs[to].volume, defs[from].volume);
   }
-  for (const auto& [name, value] : pans) {
-    Cell& cell = pattern[0][static_cast<std::size_t>(channel_index(name, 0))];
-    if (cell.has_effect()) throw std::runtime_error(file.filename().string() + ": pan of " + name + " meets another effect on row 0");
+  for (const Pan& p : pans) {
+    Cell& cell = pattern[static_cast<std::size_t>(p.row)][static_cast<std::size_t>(channel_index(p.channel, 0))];
+    if (cell.has_effect())
+      throw std::runtime_error(file.filename().string() + ": pan of " + p.channel + " meets another effect on row " +
+                               std::to_string(p.row));
     cell.effect = kPanEffect;
-    cell.param = value;
+    cell.param = p.value;
   }
   for (const Control& c : controls) {
     if (c.row < 0 || c.row >= rows) fail_at(file, c.line, "row outside the pattern");
