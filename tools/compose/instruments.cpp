@@ -21,10 +21,11 @@ constexpr int kLeadLength = 3484, kLeadLoopStart = 224, kLeadLoopLength = 3252;
 constexpr int kBassCycles = 8;
 constexpr int kLeadCycles = 114;
 
-// The snare is played at C-3; from this byte on its noise turns bright, and
-// hi-hats start there (sample offset 5 = byte 1,280) or later.
+// The snare is played at C-3; from this byte on its noise is bright hiss
+// (sample offset 4), and from the second the hiss dies away (offset 7).
 constexpr double kSnareRate = 2.0 * kRateAtC2;
-constexpr int kSnareTailStart = 1280;
+constexpr int kSnareTailStart = 1024;
+constexpr int kHatClosedStart = 1792;
 
 // Deterministic white noise in [-1, 1).
 class Noise {
@@ -68,86 +69,106 @@ double saw(double position, int harmonics, double phase) {
 
 }  // namespace
 
-// A sine that falls from about 160 Hz to 48 Hz with a soft-clipped body and
-// a short noise click, so it reads on small speakers too. Played at C-2.
+// A sine that falls from about 190 Hz to 45 Hz, its first cycles driven
+// into a square-ish knock and its body held long enough to be felt, with a
+// noise click on top so it reads on small speakers too. Played at C-2.
 std::vector<std::int8_t> make_kick() {
   std::vector<double> wave(kKickLength);
   Noise noise;
-  OnePole click_filter(2500.0, kRateAtC2);
+  OnePole click_filter(3000.0, kRateAtC2);
   double phase = 0.0;
   for (int i = 0; i < kKickLength; ++i) {
     const double t = i / kRateAtC2;
-    const double freq = 48.0 + 112.0 * std::exp(-t / 0.028);
+    const double freq = 45.0 + 145.0 * std::exp(-t / 0.03);
     phase += kTwoPi * freq / kRateAtC2;
-    const double body = std::sin(phase) * std::exp(-t / 0.13) * std::min(1.0, t / 0.0015);
-    const double click = 0.35 * click_filter.low(noise.next()) * std::exp(-t / 0.004);
-    const double fade = std::min(1.0, (kKickLength - i) / (0.1 * kKickLength));
-    wave[static_cast<std::size_t>(i)] = std::tanh(1.8 * (body + click)) * fade;
+    const double body = std::sin(phase) * std::exp(-t / 0.22) * std::min(1.0, t / 0.001);
+    const double click = 0.6 * click_filter.low(noise.next()) * std::exp(-t / 0.003);
+    const double drive = 3.0 + 2.4 * std::exp(-t / 0.04);
+    const double fade = std::min(1.0, (kKickLength - i) / (0.12 * kKickLength));
+    wave[static_cast<std::size_t>(i)] = std::tanh(drive * (body + click)) * fade;
   }
   return to_8bit(wave);
 }
 
 // A drum-head tone under band-passed noise, driven into soft clipping for
-// body. The noise brightens towards the tail and holds up there, so the
-// hi-hat channel can play the tail alone (sample offset 5, 6 or 7 at a high
-// note); a snare hit keeps it as the rattle of its wires.
+// body, that turns into bright hiss from byte 1,024 on and holds up there
+// before dying away over the last 512 bytes. Played at C-3 the hiss is the
+// rattle of the wires; the hat channel plays the tail alone at a high note:
+// from sample offset 7 a closed hat, from 5 or 6 an open one, from 4 at a
+// lower note a splash.
 std::vector<std::int8_t> make_snare() {
   std::vector<double> wave(kSnareLength);
   Noise noise;
-  OnePole body_high(1100.0, kSnareRate), body_low(7000.0, kSnareRate);
+  OnePole body_high(900.0, kSnareRate), body_low(6500.0, kSnareRate);
   double last_white = 0.0;
-  const auto noise_envelope = [](double t) { return std::max(std::exp(-t / 0.03), 0.5 * std::exp(-t / 0.4)); };
-  const double tail_level = noise_envelope(kSnareTailStart / kSnareRate);
   double phase = 0.0;
   for (int i = 0; i < kSnareLength; ++i) {
     const double t = i / kSnareRate;
-    phase += kTwoPi * (180.0 + 70.0 * std::exp(-t / 0.008)) / kSnareRate;
-    const double tone = 0.6 * std::sin(phase) * std::exp(-t / 0.04) +
-                        0.25 * std::sin(kTwoPi * 331.0 * t) * std::exp(-t / 0.02);
+    phase += kTwoPi * (185.0 + 80.0 * std::exp(-t / 0.007)) / kSnareRate;
+    const double tone = 0.7 * std::sin(phase) * std::exp(-t / 0.045) +
+                        0.3 * std::sin(kTwoPi * 331.0 * t) * std::exp(-t / 0.02);
     const double white = noise.next();
     const double snare_noise = body_low.low(body_high.high(white));
     // The first difference of white noise rises 6 dB an octave: a hiss.
-    const double bright_noise = 0.7 * (white - last_white);
+    const double hiss = 0.6 * (white - last_white) + 0.25 * white;
     last_white = white;
-    const double brightness = std::clamp((i - 900.0) / (kSnareTailStart - 900.0), 0.0, 1.0);
-    const double envelope =
-        i < kSnareTailStart
-            ? noise_envelope(t)
-            : tail_level * (1.0 - static_cast<double>(i - kSnareTailStart) / (kSnareLength - kSnareTailStart));
-    const double noise_part = envelope * ((1.0 - brightness) * snare_noise + brightness * bright_noise);
+    const double brightness = std::clamp((i - 640.0) / (kSnareTailStart - 640.0), 0.0, 1.0);
+    double envelope;
+    if (i < kSnareTailStart) {
+      envelope = std::max(std::exp(-t / 0.035), 0.75);
+    } else if (i < kHatClosedStart) {
+      envelope = std::exp(-(i - kSnareTailStart) / 2400.0);
+    } else {
+      const double left = static_cast<double>(kSnareLength - i) / (kSnareLength - kHatClosedStart);
+      envelope = std::exp(-(kHatClosedStart - kSnareTailStart) / 2400.0) * std::pow(left, 1.5);
+    }
+    const double noise_part = envelope * ((1.0 - brightness) * 1.6 * snare_noise + brightness * hiss);
     wave[static_cast<std::size_t>(i)] =
-        std::tanh(2.0 * (tone + 1.5 * noise_part * std::min(1.0, t / 0.0008)));
+        std::tanh(2.8 * (tone * (1.0 - brightness) + noise_part * std::min(1.0, t / 0.0006)));
   }
   return to_8bit(wave);
 }
 
-// Two-operator FM at a 1:1 ratio: a brighter, higher-index attack settles
-// into the looped, warmer tone. Volume slides in the song do the pluck.
+// Two-operator FM at a 1:1 ratio over a band-limited saw: a brighter,
+// higher-index attack settles into the looped tone, whose upper harmonics
+// carry the line on small speakers. Volume slides in the song do the pluck.
 std::vector<std::int8_t> make_bass() {
   std::vector<double> wave(kBassLength);
   for (int i = 0; i < kBassLength; ++i) {
-    const double theta = kTwoPi * kBassCycles * (i - kBassLoopStart) / kBassLoopLength;
+    const double cycles = kBassCycles * static_cast<double>(i - kBassLoopStart) / kBassLoopLength;
+    const double theta = kTwoPi * cycles;
     const double attack = std::max(0.0, 1.0 - static_cast<double>(i) / kBassLoopStart);
-    const double index = 1.35 + 2.2 * attack;
+    const double index = 1.9 + 2.2 * attack;
     const double ramp = std::min(1.0, i / 4.0);
-    wave[static_cast<std::size_t>(i)] = ramp * (std::sin(theta + index * std::sin(theta)) + 0.25 * std::sin(2.0 * theta));
+    const double fm = std::sin(theta + index * std::sin(theta));
+    wave[static_cast<std::size_t>(i)] = ramp * std::tanh(2.0 * (fm + 0.3 * saw(cycles, 16, 0.0) + 0.35 * std::sin(theta)));
   }
   return to_8bit(wave);
 }
 
-// Three band-limited saws a cycle per loop apart: the middle one carries the
-// pitch, the outer two beat against it for a slow chorus.
+// Three band-limited saws a cycle per loop apart, over a square an octave
+// down: the middle saw carries the pitch, the outer two beat against it for
+// a slow chorus. Before the loop a brighter, noisy chiff starts the lead's
+// notes; the pads start past it (sample offset 1) and are only the tone.
 std::vector<std::int8_t> make_lead() {
   std::vector<double> wave(kLeadLength);
-  constexpr int kHarmonics = 12;
+  constexpr int kHarmonics = 13;
+  Noise noise;
+  OnePole chiff_filter(2500.0, kRateAtC2);
   for (int i = 0; i < kLeadLength; ++i) {
     const double pos = static_cast<double>(i - kLeadLoopStart) / kLeadLoopLength;
     const double centre = saw(pos * kLeadCycles, kHarmonics, 0.0);
     const double below = saw(pos * (kLeadCycles - 1), kHarmonics, 1.3);
     const double above = saw(pos * (kLeadCycles + 1), kHarmonics, 2.1);
-    const double body = 0.35 * std::sin(kTwoPi * pos * kLeadCycles);
+    const double body = 0.3 * std::sin(kTwoPi * pos * kLeadCycles);
+    double square = 0.0;
+    for (int n = 1; n <= 5; n += 2) square += std::sin(n * kTwoPi * pos * kLeadCycles / 2) / n;
+    const double before_loop = std::max(0.0, 1.0 - static_cast<double>(i) / kLeadLoopStart);
+    const double chiff = 0.5 * chiff_filter.high(noise.next()) * before_loop * before_loop;
+    const double bite = 1.0 + 0.6 * before_loop;
     const double ramp = std::min(1.0, i / 16.0);
-    wave[static_cast<std::size_t>(i)] = ramp * (0.5 * centre + 0.3 * (below + above) + body);
+    wave[static_cast<std::size_t>(i)] =
+        ramp * std::tanh(1.2 * (bite * (0.45 * centre + 0.3 * (below + above)) + body + 0.25 * square + chiff));
   }
   return to_8bit(wave);
 }
