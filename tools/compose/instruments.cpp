@@ -141,7 +141,7 @@ std::vector<std::int8_t> make_bass() {
     const double index = 1.9 + 2.2 * attack;
     const double ramp = std::min(1.0, i / 4.0);
     const double fm = std::sin(theta + index * std::sin(theta));
-    wave[static_cast<std::size_t>(i)] = ramp * std::tanh(2.0 * (fm + 0.3 * saw(cycles, 16, 0.0) + 0.35 * std::sin(theta)));
+    wave[static_cast<std::size_t>(i)] = ramp * std::tanh(2.4 * (fm + 0.3 * saw(cycles, 16, 0.0) + 0.35 * std::sin(theta)));
   }
   return to_8bit(wave);
 }
@@ -168,7 +168,7 @@ std::vector<std::int8_t> make_lead() {
     const double bite = 1.0 + 0.6 * before_loop;
     const double ramp = std::min(1.0, i / 16.0);
     wave[static_cast<std::size_t>(i)] =
-        ramp * std::tanh(1.2 * (bite * (0.45 * centre + 0.3 * (below + above)) + body + 0.25 * square + chiff));
+        ramp * std::tanh(1.6 * (bite * (0.45 * centre + 0.3 * (below + above)) + body + 0.25 * square + chiff));
   }
   return to_8bit(wave);
 }

@@ -1,5 +1,6 @@
 #include "note_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -10,7 +11,7 @@ namespace orb::compose {
 namespace {
 
 constexpr int kMaxPhraseDepth = 16;
-constexpr int kVolumeEffect = 0xC;
+constexpr int kVolumeEffect = 0xC, kOffsetEffect = 0x9, kVibratoEffect = 0x4;
 
 struct Event {
   enum Kind { kNote, kRest, kSilence, kHold } kind = kRest;
@@ -207,6 +208,10 @@ class Renderer {
       const int note = e.midi + transpose - ctx_.channel->midi_at_c2 + 12;
       if (note < 0 || note > 35) fail("pitch out of this instrument's three octaves");
       cell(start).note = note;
+      if (ctx_.channel->pad && !e.volume && !e.first_effect && !e.later_effect) {
+        place_pad(start, rows, *ctx_.channel->pad);
+        return;
+      }
       const bool quiet_channel = ctx_.channel->volume != 64;
       if (!(e.first_effect && quiet_channel)) cell(start).instrument = ctx_.channel->instrument;
       if (!e.first_effect && !e.volume && quiet_channel)
@@ -226,6 +231,20 @@ class Renderer {
     if (e.later_effect)
       for (int r = start + 1; r < start + rows; ++r)
         put_effect(r, *e.later_effect >> 8, *e.later_effect & 0xFF);
+  }
+
+  void place_pad(int start, int rows, const ChannelDef::PadEnvelope& pad) {
+    put_effect(start, kOffsetEffect, pad.offset);
+    const int full = ctx_.channel->volume;
+    const int attack = std::min(pad.attack, rows - 1);
+    const int release = std::min(pad.release, rows - 1 - attack);
+    for (int k = 1; k <= attack; ++k)
+      put_effect(start + k, kVolumeEffect, static_cast<int>(std::lround(pad.floor + (full - pad.floor) * double(k) / attack)));
+    for (int r = start + attack + 1; r < start + rows - release; ++r)
+      if (pad.vibrato) put_effect(r, kVibratoEffect, pad.vibrato);
+    for (int k = 1; k <= release; ++k)
+      put_effect(start + rows - release - 1 + k, kVolumeEffect,
+                 static_cast<int>(std::lround(full + (pad.floor - full) * double(k) / release)));
   }
 
   const ScriptContext& ctx_;

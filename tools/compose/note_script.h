@@ -20,10 +20,12 @@
 // without a volume gets the channel's default volume written beside it;
 // on a channel whose default is below full, a note with a {effect} is
 // instead written without its instrument number and plays on at the volume
-// the channel already has.
+// the channel already has. A channel with a pad envelope (below) shapes its
+// plain notes' volume itself.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,16 @@ struct ChannelDef {
   int midi_at_c2 = 36;  // the pitch the instrument sounds when played at C-2
   int volume = 64;      // notes without a volume of their own play at this
   std::map<char, Tokens> steps;  // step-word characters and what they play
+  // A pad's envelope, written as volume commands: a note without a volume
+  // or effect of its own starts at `offset` (sample offset, 256-byte steps)
+  // without its instrument number, so at the volume the channel has, which
+  // the note before left at `floor`; it swells from there to the channel's
+  // volume over `attack` rows, holds with vibrato `vibrato` (4xy, 0 = none)
+  // and falls back to `floor` over its last `release` rows.
+  struct PadEnvelope {
+    int offset = 0, floor = 0, attack = 0, release = 0, vibrato = 0;
+  };
+  std::optional<PadEnvelope> pad;
 };
 
 struct ScriptContext {

@@ -87,6 +87,19 @@ std::vector<ChannelDef> read_channels(const std::filesystem::path& file,
     if (tuning == midi_at_c2.end()) fail_at(file, line.number, "no instrument " + std::to_string(def.instrument));
     def.midi_at_c2 = tuning->second;
     for (std::string word; in >> word;) {
+      if (word.starts_with("pad=")) {
+        // pad=OFFSET,FLOOR,ATTACK,RELEASE,VIBRATO (the vibrato in hex)
+        ChannelDef::PadEnvelope pad;
+        char c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+        std::istringstream values(word.substr(4));
+        if (!(values >> pad.offset >> c1 >> pad.floor >> c2 >> pad.attack >> c3 >> pad.release >> c4 >> std::hex >>
+              pad.vibrato) ||
+            c1 != ',' || c2 != ',' || c3 != ',' || c4 != ',' || pad.offset < 0 || pad.offset > 0xFF || pad.floor < 0 ||
+            pad.floor > 64 || pad.attack < 0 || pad.release < 0 || pad.vibrato < 0 || pad.vibrato > 0xFF)
+          fail_at(file, line.number, "pad must read pad=OFFSET,FLOOR,ATTACK,RELEASE,VIBRATO");
+        def.pad = pad;
+        continue;
+      }
       if (word.starts_with("vol=")) {
         def.volume = std::stoi(word.substr(4));
         if (def.volume < 0 || def.volume > 64) fail_at(file, line.number, "vol must be 0..64");
