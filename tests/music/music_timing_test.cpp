@@ -33,6 +33,7 @@ std::vector<char> read_module() {
 struct Walk {
   std::map<int, double> first_heard;
   float peak = 0.0f;
+  double last_sound = 0.0;  // the end of the last block that was not silent
 };
 
 Walk walk_song() {
@@ -44,7 +45,12 @@ Walk walk_song() {
     const std::size_t n = module.read_interleaved_stereo(kRate, kBlock, buffer.data());
     if (n == 0) break;
     frames += static_cast<long>(n);
-    for (std::size_t i = 0; i < 2 * n; ++i) walk.peak = std::max(walk.peak, std::abs(buffer[i]));
+    bool sound = false;
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+      walk.peak = std::max(walk.peak, std::abs(buffer[i]));
+      sound |= std::abs(buffer[i]) >= 1.0f / 32768;
+    }
+    if (sound) walk.last_sound = static_cast<double>(frames) / kRate;
     walk.first_heard.try_emplace(module.get_current_order(), static_cast<double>(frames) / kRate);
   }
   return walk;
@@ -87,6 +93,16 @@ TEST(MusicTiming, EndScrollerMusicOutlastsTheScroller) {
   ASSERT_TRUE(walk.first_heard.contains(kScrollerPosition));
   ASSERT_TRUE(walk.first_heard.contains(kLoopPosition));
   EXPECT_GE(walk.first_heard.at(kLoopPosition) - walk.first_heard.at(kScrollerPosition), kScrollerSeconds);
+}
+
+// The scroller lasts a fixed number of refreshes, so it ends at a known
+// time: the closing chord must have died away by then, or the cut to the
+// silent last scene is heard.
+TEST(MusicTiming, SongIsSilentBeforeTheEndScrollerEnds) {
+  constexpr double kScrollerEnds = 228.4;  // song time, seconds
+  const Walk& walk = song_walk();
+  EXPECT_LT(walk.last_sound, kScrollerEnds - 0.1);
+  EXPECT_GT(walk.last_sound, kScrollerEnds - 2.0) << "the song falls silent long before the scroller ends";
 }
 
 TEST(MusicTiming, DefaultRenderingDoesNotClip) {

@@ -1,6 +1,7 @@
 // The song's four instruments, synthesised as 8-bit signed samples of fixed
-// lengths: a kick, a snare whose bright tail doubles as the hi-hat, a
-// plucked FM bass and a lead of three detuned saws.
+// lengths: a kick, a snare whose bright tail doubles as the hi-hats and a
+// splash, a plucked FM bass and a lead of three detuned saws whose loop,
+// started past its chiff, is also the pads.
 #pragma once
 
 #include <cstdint>
