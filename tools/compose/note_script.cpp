@@ -11,7 +11,7 @@ namespace orb::compose {
 namespace {
 
 constexpr int kMaxPhraseDepth = 16;
-constexpr int kVolumeEffect = 0xC, kOffsetEffect = 0x9, kVibratoEffect = 0x4;
+constexpr int kVolumeEffect = 0xC, kOffsetEffect = 0x9, kVibratoEffect = 0x4, kSlideEffect = 0xA;
 
 struct Event {
   enum Kind { kNote, kRest, kSilence, kHold } kind = kRest;
@@ -233,18 +233,31 @@ class Renderer {
         put_effect(r, *e.later_effect >> 8, *e.later_effect & 0xFF);
   }
 
+  // Volume slides act on every tick but a row's first: 4 a row at speed 5,
+  // 5 at speed 6; the slides are sized between the two, and a set volume
+  // at the top of the hold puts the level right.
+  static int slide_per_tick(int from, int to, int rows) {
+    return std::clamp(static_cast<int>(std::lround(std::abs(to - from) / (4.5 * rows))), 1, 15);
+  }
+
   void place_pad(int start, int rows, const ChannelDef::PadEnvelope& pad) {
     put_effect(start, kOffsetEffect, pad.offset);
     const int full = ctx_.channel->volume;
     const int attack = std::min(pad.attack, rows - 1);
-    const int release = std::min(pad.release, rows - 1 - attack);
-    for (int k = 1; k <= attack; ++k)
-      put_effect(start + k, kVolumeEffect, static_cast<int>(std::lround(pad.floor + (full - pad.floor) * double(k) / attack)));
-    for (int r = start + attack + 1; r < start + rows - release; ++r)
+    const int hold_from = start + attack + 1;
+    const int release = std::min(pad.release, start + rows - hold_from - 1);
+    const int release_from = start + rows - release;
+    if (attack > 0) {
+      const int up = slide_per_tick(pad.floor, full, attack);
+      for (int r = start + 1; r < hold_from; ++r) put_effect(r, kSlideEffect, up << 4);
+      if (hold_from < start + rows) put_effect(hold_from, kVolumeEffect, full);
+    }
+    for (int r = hold_from + (attack > 0 ? 1 : 0); r < release_from; ++r)
       if (pad.vibrato) put_effect(r, kVibratoEffect, pad.vibrato);
-    for (int k = 1; k <= release; ++k)
-      put_effect(start + rows - release - 1 + k, kVolumeEffect,
-                 static_cast<int>(std::lround(full + (pad.floor - full) * double(k) / release)));
+    if (release > 0) {
+      const int down = slide_per_tick(full, pad.floor, release);
+      for (int r = release_from; r < start + rows; ++r) put_effect(r, kSlideEffect, down);
+    }
   }
 
   const ScriptContext& ctx_;

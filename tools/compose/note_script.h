@@ -45,12 +45,12 @@ struct ChannelDef {
   int midi_at_c2 = 36;  // the pitch the instrument sounds when played at C-2
   int volume = 64;      // notes without a volume of their own play at this
   std::map<char, Tokens> steps;  // step-word characters and what they play
-  // A pad's envelope, written as volume commands: a note without a volume
-  // or effect of its own starts at `offset` (sample offset, 256-byte steps)
+  // A pad's envelope, written as volume slides: a note without a volume or
+  // effect of its own starts at `offset` (sample offset, 256-byte steps)
   // without its instrument number, so at the volume the channel has, which
-  // the note before left at `floor`; it swells from there to the channel's
-  // volume over `attack` rows, holds with vibrato `vibrato` (4xy, 0 = none)
-  // and falls back to `floor` over its last `release` rows.
+  // the note before left at about `floor`; it slides from there up to the
+  // channel's volume over `attack` rows, holds with vibrato `vibrato` (4xy,
+  // 0 = none) and slides back to about `floor` over its last `release` rows.
   struct PadEnvelope {
     int offset = 0, floor = 0, attack = 0, release = 0, vibrato = 0;
   };
