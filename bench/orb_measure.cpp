@@ -17,7 +17,7 @@
 #include "pc/machine.h"
 #include "capture/offline_backend.h"
 #include "scene_timing.h"
-#include "shell/scene_sequence.h"
+#include "shell/scene_table.h"
 #include "shell/show.h"
 #include "show_run.h"
 

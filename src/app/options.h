@@ -2,6 +2,7 @@
 // The command line.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct Options {
   int render_width = 1440, render_height = 1080;  // the video's frame
   std::optional<std::string> wav;
   int from_scene = 1;
-  int to_scene = 11;        // the show ends after this scene
+  int to_scene = 0;         // the show ends after this scene (the parser sets it)
   bool fullscreen = false;
   int scale = 0;            // 0: fit the desktop
   bool full_stereo = false; // hard-panned channels as stored
@@ -40,10 +41,15 @@ struct Options {
   std::optional<SignalRequest> test_signal;
 };
 
-// Parses argv; on a bad option returns nothing and sets `error` to a
-// one-line message.
-std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
+struct SceneRow;
 
-extern const char* const kUsage;
+// Parses argv, whose scene numbers run from 1 to last_scene (the scene
+// table's); on a bad option returns nothing and sets `error` to a one-line
+// message.
+std::optional<Options> parse_options(const std::vector<std::string>& args, int last_scene,
+                                     std::string& error);
+
+// The text of --help, its scene numbers and names from the scene table.
+std::string usage_text(std::span<const SceneRow> scenes);
 
 }  // namespace orb

@@ -18,6 +18,7 @@
 #include "capture/video_render.h"
 #include "capture/wav_sink.h"
 #include "shell/intro.h"
+#include "shell/scene_table.h"
 #include "app/options.h"
 #include "app/scene_schedule.h"
 
@@ -106,10 +107,10 @@ int run_program(int argc, char** argv) {
   SignalGuard signals;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  auto options = parse_options(args, error);
+  auto options = parse_options(args, last_scene_number(), error);
   if (!options) return fail(error);
   if (options->help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(usage_text(scene_table()).c_str(), stdout);
     return 0;
   }
   if (options->version) {

@@ -7,9 +7,9 @@
 
 namespace orb {
 
-// Scenes from_scene..to_scene in show order. Scenes 1 to 9 end at their
-// fixed times; the end text and the final scene are paced by the display,
-// so theirs are their usual number of refreshes on the frame clock.
+// Scenes from_scene..to_scene of the scene table, in show order. A scene
+// paced by the display ends after its usual number of refreshes on the
+// frame clock; the others at their end times.
 std::vector<ScheduledScene> scene_schedule(int from_scene, int to_scene);
 
 }  // namespace orb

@@ -21,7 +21,6 @@ namespace {
 constexpr std::uint16_t kOwnParagraphs = 15'744;     // code, data, stack and stored assets
 constexpr std::uint32_t kJokePause = 0x2D'0000;      // 2,949,120 microseconds
 constexpr std::uint16_t kRandomSeed = 6587;
-constexpr int kFinalSceneNumber = 11;
 constexpr std::uint8_t kTextMode = 0x03;
 
 bool has_vga(const Machine& m) {
@@ -73,17 +72,14 @@ void begin_scene(Machine& m, const IntroSettings& settings, int number) {
   if (number >= settings.from_scene) m.set_outputs_quiet(false);
 }
 
-// Scenes 1 to 10, then, unless one of them saw Esc, the silent final scene.
-// A show cut short after an earlier scene ends as if Esc came there.
+// The scenes in order, until one of them sees Esc. A show cut short after
+// an earlier scene ends as if Esc came there. The music is turned down
+// before a silent scene (the final one).
 void run_show(Show& show, ModulePlayer& player, const IntroSettings& settings) {
-  for (const SceneEntry& scene : settings.scenes) {
+  for (const SceneRow& scene : settings.scenes) {
+    if (scene.sound == SceneSound::kSilent) set_master_volume(player, 0);
     begin_scene(show.machine, settings, scene.number);
     if (scene.run(show) || scene.number >= settings.to_scene) return;
-  }
-  set_master_volume(player, 0);
-  if (settings.last_scene && settings.to_scene >= kFinalSceneNumber) {
-    begin_scene(show.machine, settings, kFinalSceneNumber);
-    settings.last_scene(show);
   }
 }
 

@@ -8,13 +8,13 @@
 #include "assets/assets.h"
 #include "pc/machine.h"
 #include "probe/show_probe.h"
-#include "shell/scene_sequence.h"
+#include "shell/scene_table.h"
 
 namespace orb {
 
 struct IntroSettings {
   int from_scene = 1;  // scenes before it run without outputs
-  int to_scene = 11;   // the show ends after it, through the same shutdown as Esc
+  int to_scene = last_scene_number();  // the show ends after it, through the same shutdown as Esc
 
   // Told the frame clock and the scene as the show goes, for the outputs;
   // may be null.
@@ -25,8 +25,7 @@ struct IntroSettings {
   std::optional<Bytes> module;
 
   // The show. Tests put their own scenes here.
-  std::span<const SceneEntry> scenes = scene_sequence();
-  void (*last_scene)(Show&) = final_scene;
+  std::span<const SceneRow> scenes = scene_table();
   void (*startup_tables)(Show&) = run_startup_tables;
 };
 

@@ -10,9 +10,15 @@
 #include <string>
 
 #include "app/options.h"
+#include "shell/scene_table.h"
 
 namespace orb {
 namespace {
+
+// The command line of the show as built: its scenes are the scene table's.
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  return orb::parse_options(args, last_scene_number(), error);
+}
 
 TEST(Options, GoodCommandLines) {
   std::string error;
@@ -48,7 +54,32 @@ TEST(Options, GoodCommandLines) {
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->test_signal->clock, 700u);
   EXPECT_FALSE(o->test_signal->terminate);
-  EXPECT_EQ(std::string(kUsage).find("--test-"), std::string::npos);
+  EXPECT_EQ(usage_text(scene_table()).find("--test-"), std::string::npos);
+
+  // Without --to-scene the show runs to its last scene.
+  o = parse_options({"--from-scene", "3"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->to_scene, 11);
+}
+
+// The scene numbers the command line takes, in the usage text and in its
+// checks, follow the table it is given.
+TEST(Options, SceneNumbersFollowTheSceneTable) {
+  const std::string usage = usage_text(scene_table());
+  EXPECT_NE(usage.find("start at scene N (1..11)"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("scenes: 1 ball cloud, 2 curve trail,"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("11 home computer\n"), std::string::npos) << usage;
+
+  const SceneRow three[] = {{1, "a", nullptr, ends_at(10)}, {2, "b", nullptr, ends_at(20)},
+                            {3, "c", nullptr, paced_by_display(5)}};
+  EXPECT_NE(usage_text(three).find("end the show after scene N (1..3)"), std::string::npos);
+  EXPECT_NE(usage_text(three).find("scenes: 1 a, 2 b, 3 c\n"), std::string::npos);
+  std::string error;
+  EXPECT_FALSE(orb::parse_options({"--to-scene", "4"}, 3, error));
+  EXPECT_EQ(error, "--to-scene takes a scene number 1..3, not '4'");
+  const std::optional<Options> o = orb::parse_options({}, 3, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->to_scene, 3);
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong) {

@@ -43,6 +43,9 @@ bool is_choice(const std::string& c) {
 
 bool is_option(const std::string& s) { return s.rfind("--", 0) == 0; }
 
+// Scene numbers as many as the show's.
+constexpr int kLastScene = 11;
+
 // The options that take one value and may be given only once.
 constexpr const char* kSingleValueOptions[] = {
     "--choice", "--frame-log", "--render", "--render-size", "--wav",
@@ -54,14 +57,14 @@ constexpr const char* kSingleValueOptions[] = {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> args = split_arguments(data, size);
   std::string error;
-  const std::optional<orb::Options> options = orb::parse_options(args, error);
+  const std::optional<orb::Options> options = orb::parse_options(args, kLastScene, error);
   if (!options) {
     expect(!error.empty(), "refused without a message");
     expect(error.find('\n') == std::string::npos, "the message runs over more than one line");
     return 0;
   }
   const orb::Options& o = *options;
-  expect(1 <= o.from_scene && o.from_scene <= o.to_scene && o.to_scene <= 11, "scene range");
+  expect(1 <= o.from_scene && o.from_scene <= o.to_scene && o.to_scene <= kLastScene, "scene range");
   expect(0 <= o.scale && o.scale <= 16, "window scale");
   expect(160 <= o.render_width && o.render_width <= 7680 && o.render_width % 2 == 0, "video width");
   expect(120 <= o.render_height && o.render_height <= 4320 && o.render_height % 2 == 0, "video height");

@@ -74,17 +74,20 @@ bool fake_scene(Show& show) {
   return false;
 }
 
-void fake_final(Show& show) {
+// Ten refreshes, as silent as the real final scene, numbered as it is.
+bool fake_final(Show& show) {
   record("final");
   seen->scene_start_clocks.push_back(show.frame_clock.now());
   seen->scene_start_times.push_back(show.machine.now());
   for (int i = 0; i < 10; ++i) wait_retrace(show.machine);
+  return false;
 }
 
-const SceneEntry kFakeScenes[] = {
-    {1, "one", &fake_scene<1, 20>},
-    {2, "two", &fake_scene<2, 40>},
-    {3, "three", &fake_scene<3, 60>},
+const SceneRow kFakeScenes[] = {
+    {1, "one", &fake_scene<1, 20>, ends_at(20)},
+    {2, "two", &fake_scene<2, 40>, ends_at(40)},
+    {3, "three", &fake_scene<3, 60>, ends_at(60)},
+    {11, "final", &fake_final, paced_by_display(10), SceneSound::kSilent},
 };
 
 // Records the scene number of every refresh the outputs see, as the show's
@@ -116,7 +119,6 @@ struct IntroTest : ::testing::Test {
     seen = &observations;
     settings.module = Bytes(observations.module);
     settings.scenes = kFakeScenes;
-    settings.last_scene = &fake_final;
     settings.startup_tables = &fake_tables;
   }
   ~IntroTest() override { seen = nullptr; }
