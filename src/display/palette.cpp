@@ -42,4 +42,18 @@ void fade_words(const std::int16_t* to, const std::int16_t* from, std::int16_t* 
   }
 }
 
+bool step_fade(std::uint8_t* current, const std::uint8_t* target, std::size_t count) {
+  bool changed = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (current[i] > target[i]) {
+      --current[i];
+      changed = true;
+    } else if (current[i] < target[i]) {
+      ++current[i];
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 }  // namespace orb

@@ -28,6 +28,10 @@ void fade_bytes(const std::uint8_t* to, const std::uint8_t* from, std::uint8_t* 
 void fade_words(const std::int16_t* to, const std::int16_t* from, std::int16_t* out,
                 std::size_t count, std::int16_t num, std::int16_t den);
 
+// Moves each of `count` bytes one unit toward its target; true when any
+// changed.
+bool step_fade(std::uint8_t* current, const std::uint8_t* target, std::size_t count);
+
 // The fade pattern of the timeline handlers: n = t - start, clamped to
 // length, as num over den = length.
 inline std::int32_t fade_step(std::uint32_t t, std::uint32_t start, std::int32_t length) {

@@ -23,9 +23,9 @@
 
 namespace orb {
 
-// End values that mean "until the scene ends".
-inline constexpr std::uint32_t kUntilSceneEnds = 0x0FFFFFFF;
-inline constexpr std::uint32_t kForever = 0xFFFFFFFF;
+// The end of a row that stays active until the scene ends: no frame clock
+// value reaches it.
+inline constexpr std::uint32_t kUntilSceneEnd = 0xFFFFFFFF;
 
 template <class Scene>
 struct TimelineEvent {

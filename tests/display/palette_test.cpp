@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/palette.h"
 #include "pc/machine.h"
 #include "capture/offline_backend.h"
@@ -60,6 +62,15 @@ TEST(FadeStep, ClampsToTheLength) {
   EXPECT_EQ(fade_step(100, 100, 32), 0);
   EXPECT_EQ(fade_step(120, 100, 32), 20);
   EXPECT_EQ(fade_step(500, 100, 32), 32);
+}
+
+TEST(StepFade, MovesOneUnitTowardTheTarget) {
+  std::uint8_t current[] = {0, 10, 63, 5};
+  const std::uint8_t target[] = {3, 10, 60, 6};
+  EXPECT_TRUE(step_fade(current, target, 4));
+  EXPECT_EQ(std::vector<std::uint8_t>(current, current + 4), (std::vector<std::uint8_t>{1, 10, 62, 6}));
+  std::uint8_t same[] = {3, 10, 60, 6};
+  EXPECT_FALSE(step_fade(same, target, 4));
 }
 
 TEST(LoadPalette, WritesTheDacFromTheFirstEntryOn) {

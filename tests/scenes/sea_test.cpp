@@ -63,15 +63,6 @@ TEST(SeaData, StoredFacesWindTowardTheLineOfSight) {
   EXPECT_EQ(faces[27].palette_index, 229);
 }
 
-TEST(SeaMaths, StepFadeMovesOneUnitTowardTheTarget) {
-  std::uint8_t current[] = {0, 10, 63, 5};
-  const std::uint8_t target[] = {3, 10, 60, 6};
-  EXPECT_TRUE(step_fade(current, target, 4));
-  EXPECT_EQ(std::vector<std::uint8_t>(current, current + 4), (std::vector<std::uint8_t>{1, 10, 62, 6}));
-  std::uint8_t same[] = {3, 10, 60, 6};
-  EXPECT_FALSE(step_fade(same, target, 4));
-}
-
 TEST(SeaMaths, ProjectionTruncatesTowardZero) {
   const Projected p = project_point(-100, 50, 3000, 256);
   EXPECT_EQ(p.x, -8);  // -8.53
@@ -113,6 +104,7 @@ TEST_F(SeaTest, SetUpStartsFromBlackWithTwoScanLinesARow) {
   show->work_palette = WhitePalette;
   load_palette(machine, 0, 256, WhitePalette.data());
   SeaScene scene(*show);
+  scene.set_up();
   EXPECT_EQ(machine.vga().crtc(crtc::kMaximumScanLine), 0x01);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(machine.vga().dac(i), (Rgb6{0, 0, 0})) << i;
   for (int i = 0; i < 256; ++i) {
@@ -134,15 +126,16 @@ TEST_F(SeaTest, SeaAtTheBottomShowsOnlySkyAndOverEverythingOnlySea) {
   const Case cases[] = {{"sea level 200", 200, true}, {"every h(x) = 0", -100, false}};
   for (const Case& c : cases) {
     SeaScene scene(*show);
-    scene.sea_level = c.sea_level;
+    scene.set_up();
+    scene.sea_level() = c.sea_level;
     // Solids at rest on a surface at row 100, the boat in the middle: all of
     // it lies under the sea when the sea covers the screen.
-    scene.heights.rows.fill(100);
-    for (auto& solid : scene.solids) solid.bob_amplitude = 0;
-    scene.boat_left = 140;
+    scene.heights().rows.fill(100);
+    for (auto& solid : scene.solids()) solid.bob_amplitude = 0;
+    scene.boat_left() = 140;
     if (c.sky) {
-      for (auto& solid : scene.solids) solid.bob_amplitude = 200;  // still deep under water
-      scene.boat_left = kBoatStartColumn;
+      for (auto& solid : scene.solids()) solid.bob_amplitude = 200;  // still deep under water
+      scene.boat_left() = kBoatStartColumn;
     }
     show->page_index = 1;
     scene.draw();
@@ -239,6 +232,7 @@ void dispatch_through(Show& show, SeaScene& scene, std::uint32_t t) {
 
 TEST_F(SeaTest, TimelineFollowsItsCourse) {
   SeaScene scene(*show);
+  scene.set_up();
   show->last_tick_time = SeaScene::kStartTime;
   struct Case {
     std::uint32_t t;
@@ -251,20 +245,21 @@ TEST_F(SeaTest, TimelineFollowsItsCourse) {
   };
   for (const Case& c : cases) {
     dispatch_through(*show, scene, c.t);
-    EXPECT_EQ(scene.sea_level, c.sea_level) << c.t;
-    EXPECT_EQ(scene.boat_left, c.boat_left) << c.t;
-    EXPECT_EQ(scene.solids[0].bob_amplitude, c.amplitude_a) << c.t;
-    EXPECT_EQ(scene.solids[1].bob_amplitude, c.amplitude_b) << c.t;
+    EXPECT_EQ(scene.sea_level(), c.sea_level) << c.t;
+    EXPECT_EQ(scene.boat_left(), c.boat_left) << c.t;
+    EXPECT_EQ(scene.solids()[0].bob_amplitude, c.amplitude_a) << c.t;
+    EXPECT_EQ(scene.solids()[1].bob_amplitude, c.amplitude_b) << c.t;
   }
   const std::uint32_t ticks = 9946 - SeaScene::kStartTime;
-  EXPECT_EQ(scene.solids[0].angles[0], std::uint16_t(12 * ticks));
-  EXPECT_EQ(scene.solids[1].angles[2], std::uint16_t(3 * ticks));
-  EXPECT_EQ(scene.waves[3].phase, std::uint16_t(-60 * int(ticks)));
-  EXPECT_EQ(scene.solids[0].bob_phase, std::uint16_t(1024 + 50 * (9610 - 9107 + 1)));
+  EXPECT_EQ(scene.solids()[0].angles[0], std::uint16_t(12 * ticks));
+  EXPECT_EQ(scene.solids()[1].angles[2], std::uint16_t(3 * ticks));
+  EXPECT_EQ(scene.waves()[3].phase, std::uint16_t(-60 * int(ticks)));
+  EXPECT_EQ(scene.solids()[0].bob_phase, std::uint16_t(1024 + 50 * (9610 - 9107 + 1)));
 }
 
 TEST_F(SeaTest, SkyFadesInWithinSixtyTicks) {
   SeaScene scene(*show);
+  scene.set_up();
   show->last_tick_time = SeaScene::kStartTime;
   const auto sky = [&](const Palette& p) { return std::vector<std::uint8_t>(p.begin() + 6, p.begin() + 606); };
   dispatch_through(*show, scene, SeaScene::kStartTime + 59);

@@ -33,7 +33,7 @@ struct TimelineTest : ::testing::Test {
 };
 
 TEST_F(TimelineTest, NoTickBetweenTwoDispatchesRunsOnlyTheFrameHandlers) {
-  const std::array<Row, 1> rows{{{0, kForever, &RecordingScene::tick0, &RecordingScene::frame0}}};
+  const std::array<Row, 1> rows{{{0, kUntilSceneEnd, &RecordingScene::tick0, &RecordingScene::frame0}}};
   set_clock(10);
   show.last_tick_time = 10;
   dispatch_timeline(show, scene, rows);
@@ -65,8 +65,8 @@ TEST_F(TimelineTest, ActivityWindows) {
       {50, 60, 60, false},              // at t = end it is already inactive
       {50, 60, 59, true},
       {50, 60, 49, false},
-      {50, kUntilSceneEnds, 1'000'000, true},
-      {50, kForever, 0xFFFFFFFE, true},
+      {50, kUntilSceneEnd, 1'000'000, true},
+      {50, kUntilSceneEnd, 0xFFFFFFFE, true},  // whatever the clock
   };
   for (const Case& c : cases) {
     scene.calls.clear();

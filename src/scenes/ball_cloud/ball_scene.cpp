@@ -32,15 +32,15 @@ void count_down(std::array<std::int16_t, kTileCount>& counters) {
 using BallRow = TimelineEvent<BallScene>;
 
 const std::array<BallRow, 9> BallScene::kTimeline = {{
-    {537, 1937, &BallScene::no_op_handler, &BallScene::fade_balls_in},
-    {649, 1881, &BallScene::count_down_tiles_in, &BallScene::fade_tiles_in},
-    {761, 985, &BallScene::no_op_handler, &BallScene::morph_to_shape<1>},
-    {985, 1209, &BallScene::no_op_handler, &BallScene::morph_to_shape<2>},
-    {1209, 1433, &BallScene::no_op_handler, &BallScene::morph_to_shape<3>},
-    {1433, 1657, &BallScene::no_op_handler, &BallScene::morph_to_shape<4>},
-    {1657, kForever, &BallScene::no_op_handler, &BallScene::morph_to_shape<5>},
-    {1881, kUntilSceneEnds, &BallScene::count_down_tiles_out, &BallScene::fade_tiles_out},
-    {1937, kUntilSceneEnds, &BallScene::no_op_handler, &BallScene::fade_balls_out},
+    {kBallFadeInStart, kBallFadeOutStart, &BallScene::no_op_handler, &BallScene::fade_balls_in},
+    {kTileFadeInStart, kTileFadeOutStart, &BallScene::count_down_tiles_in, &BallScene::fade_tiles_in},
+    {kMorphStarts[0], kMorphStarts[1], &BallScene::no_op_handler, &BallScene::morph_to_shape<1>},
+    {kMorphStarts[1], kMorphStarts[2], &BallScene::no_op_handler, &BallScene::morph_to_shape<2>},
+    {kMorphStarts[2], kMorphStarts[3], &BallScene::no_op_handler, &BallScene::morph_to_shape<3>},
+    {kMorphStarts[3], kMorphStarts[4], &BallScene::no_op_handler, &BallScene::morph_to_shape<4>},
+    {kMorphStarts[4], kUntilSceneEnd, &BallScene::no_op_handler, &BallScene::morph_to_shape<5>},
+    {kTileFadeOutStart, kUntilSceneEnd, &BallScene::count_down_tiles_out, &BallScene::fade_tiles_out},
+    {kBallFadeOutStart, kUntilSceneEnd, &BallScene::no_op_handler, &BallScene::fade_balls_out},
 }};
 
 BallScene::BallScene(Show& show)
@@ -84,13 +84,13 @@ void BallScene::upload_palette() {
 }
 
 void BallScene::fade_balls_in(std::uint32_t t) {
-  const auto n = std::int8_t(fade_step(t, kTimeline[0].start, kPaletteFade));
+  const auto n = std::int8_t(fade_step(t, kBallFadeInStart, kPaletteFade));
   fade_bytes(ball_palette_.data(), BlackPalette.data() + kBallPaletteByte,
              work_palette.data() + kBallPaletteByte, kBallPaletteBytes, n, kPaletteFade);
 }
 
 void BallScene::fade_balls_out(std::uint32_t t) {
-  const auto n = std::int8_t(fade_step(t, kTimeline[8].start, kPaletteFade));
+  const auto n = std::int8_t(fade_step(t, kBallFadeOutStart, kPaletteFade));
   fade_bytes(WhitePalette.data() + kBallPaletteByte, ball_palette_.data(),
              work_palette.data() + kBallPaletteByte, kBallPaletteBytes, n, kPaletteFade);
 }
@@ -113,7 +113,7 @@ void BallScene::fade_tiles_out(std::uint32_t) {
 
 void BallScene::morph_to_shape(int shape, std::uint32_t t) {
   morph_target = shape;
-  const auto n = std::int16_t(fade_step(t, kTimeline[1 + shape].start, kMorphTicks));
+  const auto n = std::int16_t(fade_step(t, kMorphStarts[std::size_t(shape - 1)], kMorphTicks));
   fade_words(shapes[shape].data(), shapes[shape - 1].data(), points.data(), kShapeValues, n, kMorphTicks);
 }
 

@@ -25,6 +25,12 @@ struct ProjectedBall {
 class BallScene : public TimelineScene {
  public:
   static constexpr int kPages = 3;
+  static constexpr std::uint32_t kBallFadeInStart = 537;
+  static constexpr std::uint32_t kTileFadeInStart = 649;
+  // The morphs to shapes 1 to 5, one every 224 ticks.
+  static constexpr std::array<std::uint32_t, 5> kMorphStarts = {761, 985, 1209, 1433, 1657};
+  static constexpr std::uint32_t kTileFadeOutStart = 1881;
+  static constexpr std::uint32_t kBallFadeOutStart = 1937;
   static constexpr std::uint32_t kEndTime = 1986;
   static constexpr std::uint16_t kPageBytes = 21'760;
   static constexpr std::uint16_t kVisibleStart = 1'412;  // page pixel (16, 16)

@@ -21,8 +21,8 @@ Bytes hue_strip() { return asset("hue_strip.bin"); }
 
 const std::array<TimelineEvent<CloudScene>, 3> CloudScene::kTimeline = {{
     {kFadeInStart, kFadeOutStart, &CloudScene::no_op_handler, &CloudScene::fade_clouds_in},
-    {kFadeInStart, kUntilSceneEnds, &CloudScene::advance_cloud_angles, &CloudScene::update_cloud_view},
-    {kFadeOutStart, kUntilSceneEnds, &CloudScene::no_op_handler, &CloudScene::fade_clouds_out},
+    {kFadeInStart, kUntilSceneEnd, &CloudScene::advance_cloud_angles, &CloudScene::update_cloud_view},
+    {kFadeOutStart, kUntilSceneEnd, &CloudScene::no_op_handler, &CloudScene::fade_clouds_out},
 }};
 
 CloudScene::CloudScene(Show& show) : show_(show), map_(show.tail_buffer()), hues_(hue_strip()) {}

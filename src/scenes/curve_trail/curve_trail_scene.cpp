@@ -20,10 +20,10 @@ constexpr std::uint16_t kCaptionColumnByte = 1;  // pixel column 4
 using CurveRow = TimelineEvent<CurveTrailScene>;
 
 const std::array<CurveRow, 4> CurveTrailScene::kTimeline = {{
-    {1986, 2210, &CurveTrailScene::grow_dot_count, &CurveTrailScene::no_op_handler},
-    {2098, 2322, &CurveTrailScene::caption_slide_in, &CurveTrailScene::no_op_handler},
-    {2322, kUntilSceneEnds, &CurveTrailScene::caption_slide_out, &CurveTrailScene::no_op_handler},
-    {2210, kUntilSceneEnds, &CurveTrailScene::shrink_dot_count, &CurveTrailScene::no_op_handler},
+    {kDotsGrowStart, kDotsShrinkStart, &CurveTrailScene::grow_dot_count, &CurveTrailScene::no_op_handler},
+    {kCaptionInStart, kCaptionOutStart, &CurveTrailScene::caption_slide_in, &CurveTrailScene::no_op_handler},
+    {kCaptionOutStart, kUntilSceneEnd, &CurveTrailScene::caption_slide_out, &CurveTrailScene::no_op_handler},
+    {kDotsShrinkStart, kUntilSceneEnd, &CurveTrailScene::shrink_dot_count, &CurveTrailScene::no_op_handler},
 }};
 
 CurveTrailScene::CurveTrailScene(Show& show)

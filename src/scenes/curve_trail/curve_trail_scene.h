@@ -19,6 +19,10 @@ bool run_curve_trail_scene(Show& show);
 class CurveTrailScene : public TimelineScene {
  public:
   static constexpr int kPages = 4;
+  static constexpr std::uint32_t kDotsGrowStart = 1986;
+  static constexpr std::uint32_t kCaptionInStart = 2098;
+  static constexpr std::uint32_t kDotsShrinkStart = 2210;
+  static constexpr std::uint32_t kCaptionOutStart = 2322;
   static constexpr std::uint32_t kEndTime = 2434;
   static constexpr std::uint16_t kPageBytes = 16'384;
   static constexpr std::uint16_t kRowBytes = 80;

@@ -18,8 +18,8 @@ constexpr int kCentreX = 120, kCentreY = 60;  // where the lens rests
 
 const std::array<TimelineEvent<LensScene>, 3> LensScene::kTimeline = {{
     {kFadeInStart, kFadeOutStart, &LensScene::no_op_handler, &LensScene::fade_portrait_in},
-    {kMotionStart, kUntilSceneEnds, &LensScene::advance_lens_angles, &LensScene::no_op_handler},
-    {kFadeOutStart, kUntilSceneEnds, &LensScene::no_op_handler, &LensScene::fade_portrait_out},
+    {kMotionStart, kUntilSceneEnd, &LensScene::advance_lens_angles, &LensScene::no_op_handler},
+    {kFadeOutStart, kUntilSceneEnd, &LensScene::no_op_handler, &LensScene::fade_portrait_out},
 }};
 
 LensScene::LensScene(Show& show)

@@ -10,10 +10,6 @@ namespace orb {
 namespace {
 
 constexpr std::int32_t kFadeTicks = 56;
-constexpr std::uint32_t kFadeAInStart = 3442;
-constexpr std::uint32_t kFadeBInStart = 3890;
-constexpr std::uint32_t kFadeAOutStart = 4562;
-constexpr std::uint32_t kFadeBOutStart = 4674;
 constexpr int kRampAFirstEntry = 1;
 constexpr int kRampBFirstEntry = 128;
 constexpr int kBytesPerRow = 80;
@@ -47,10 +43,10 @@ void fade_ramp(Palette& work, int first_entry, const std::uint8_t* to, const std
 }  // namespace
 
 const std::array<TimelineEvent<PlasmaScene>, 4> PlasmaScene::kTimeline = {{
-    {3442, 4562, &PlasmaScene::no_op_handler, &PlasmaScene::fade_plasma_a_in},
-    {3890, 4674, &PlasmaScene::no_op_handler, &PlasmaScene::fade_plasma_b_in},
-    {4562, kUntilSceneEnds, &PlasmaScene::no_op_handler, &PlasmaScene::fade_plasma_a_out},
-    {4674, kUntilSceneEnds, &PlasmaScene::no_op_handler, &PlasmaScene::fade_plasma_b_out},
+    {kFadeAInStart, kFadeAOutStart, &PlasmaScene::no_op_handler, &PlasmaScene::fade_plasma_a_in},
+    {kFadeBInStart, kFadeBOutStart, &PlasmaScene::no_op_handler, &PlasmaScene::fade_plasma_b_in},
+    {kFadeAOutStart, kUntilSceneEnd, &PlasmaScene::no_op_handler, &PlasmaScene::fade_plasma_a_out},
+    {kFadeBOutStart, kUntilSceneEnd, &PlasmaScene::no_op_handler, &PlasmaScene::fade_plasma_b_out},
 }};
 
 PlasmaScene::PlasmaScene(Show& show) : show_(show) {

@@ -19,6 +19,10 @@ bool run_plasma_scene(Show& show);
 class PlasmaScene : public TimelineScene {
  public:
   static constexpr int kPages = 4;
+  static constexpr std::uint32_t kFadeAInStart = 3442;
+  static constexpr std::uint32_t kFadeBInStart = 3890;
+  static constexpr std::uint32_t kFadeAOutStart = 4562;
+  static constexpr std::uint32_t kFadeBOutStart = 4674;
   static constexpr std::uint32_t kEndTime = 4786;
   static constexpr bool kUploadBeforeDraw = true;
   static const std::array<TimelineEvent<PlasmaScene>, 4> kTimeline;

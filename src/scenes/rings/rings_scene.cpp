@@ -15,20 +15,18 @@ constexpr int kScreenRows = 200;
 constexpr int kPlaneBytesPerRow = 40;
 constexpr int kWordPlane = 3;
 constexpr std::int32_t kFadeTicks = 56;
-constexpr std::uint32_t kFadeInStart = 2434;
-constexpr std::uint32_t kFadeOutStart = 3330;
 
 }  // namespace
 
 const std::array<TimelineEvent<RingsScene>, 8> RingsScene::kTimeline = {{
-    {2434, 2882, &RingsScene::no_op_handler, &RingsScene::fade_rings_in},
-    {2875, 2882, &RingsScene::no_op_handler, &RingsScene::blank_for_word<1>},
-    {2882, 2903, &RingsScene::no_op_handler, &RingsScene::restore_ring_palette},
-    {2903, 2910, &RingsScene::no_op_handler, &RingsScene::blank_for_word<2>},
-    {2910, 2931, &RingsScene::no_op_handler, &RingsScene::restore_ring_palette},
-    {2931, 2938, &RingsScene::no_op_handler, &RingsScene::blank_for_word<3>},
-    {2938, 3330, &RingsScene::no_op_handler, &RingsScene::restore_ring_palette},
-    {3330, kUntilSceneEnds, &RingsScene::no_op_handler, &RingsScene::fade_rings_out},
+    {kFadeInStart, kWord1FlashEnd, &RingsScene::no_op_handler, &RingsScene::fade_rings_in},
+    {kWord1FlashStart, kWord1FlashEnd, &RingsScene::no_op_handler, &RingsScene::blank_for_word<1>},
+    {kWord1FlashEnd, kWord2FlashStart, &RingsScene::no_op_handler, &RingsScene::restore_ring_palette},
+    {kWord2FlashStart, kWord2FlashEnd, &RingsScene::no_op_handler, &RingsScene::blank_for_word<2>},
+    {kWord2FlashEnd, kWord3FlashStart, &RingsScene::no_op_handler, &RingsScene::restore_ring_palette},
+    {kWord3FlashStart, kWord3FlashEnd, &RingsScene::no_op_handler, &RingsScene::blank_for_word<3>},
+    {kWord3FlashEnd, kFadeOutStart, &RingsScene::no_op_handler, &RingsScene::restore_ring_palette},
+    {kFadeOutStart, kUntilSceneEnd, &RingsScene::no_op_handler, &RingsScene::fade_rings_out},
 }};
 
 RingsScene::RingsScene(Show& show) : show_(show) {

@@ -22,6 +22,12 @@ bool run_rings_scene(Show& show);
 class RingsScene : public TimelineScene {
  public:
   static constexpr int kPages = 4;
+  static constexpr std::uint32_t kFadeInStart = 2434;
+  // Each word's black flash, after which the rings come back.
+  static constexpr std::uint32_t kWord1FlashStart = 2875, kWord1FlashEnd = 2882;
+  static constexpr std::uint32_t kWord2FlashStart = 2903, kWord2FlashEnd = 2910;
+  static constexpr std::uint32_t kWord3FlashStart = 2931, kWord3FlashEnd = 2938;
+  static constexpr std::uint32_t kFadeOutStart = 3330;
   static constexpr std::uint32_t kEndTime = 3442;
   // The palette goes up before the drawing, so a black flash starts at once,
   // over the page still shown.

@@ -3,7 +3,6 @@
 // two golden solids shoot out of it, bounce and float, a boat sails across,
 // and at last the sea rises over everything.
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "scenes/sea/boat.h"
@@ -16,21 +15,24 @@
 
 namespace orb {
 
-// Moves each of `count` bytes one unit toward its target; true when any
-// changed.
-bool step_fade(std::uint8_t* current, const std::uint8_t* target, std::size_t count);
-
 class SeaScene : public TimelineScene {
  public:
   static constexpr int kPages = 4;
-  static constexpr std::uint32_t kStartTime = 8939;
+  static constexpr std::uint32_t kStartTime = 8939;  // the sky starts to fade in
+  static constexpr std::uint32_t kSeaRiseStart = 8995;
+  static constexpr std::uint32_t kSolidASettleStart = 9107;
+  static constexpr std::uint32_t kSolidBSettleStart = 9135;
+  static constexpr std::uint32_t kBoatStart = 9387;
+  static constexpr std::uint32_t kSeaOverScreenStart = 9611;
   static constexpr std::uint32_t kEndTime = 9947;
   static constexpr std::uint16_t kPageBytes = 16384;
   static const std::array<TimelineEvent<SeaScene>, 6> kTimeline;
 
-  // The set-up: black DAC, cleared pages, the scene palette with a black
-  // sky, two scan lines a row, the row table and the solids' clip band.
   explicit SeaScene(Show& show);
+
+  // Black DAC, cleared pages, the scene palette with a black sky, two scan
+  // lines a row, the row table and the solids' clip band.
+  void set_up();
 
   // The loop's parts.
   void tick_extras();
@@ -46,31 +48,27 @@ class SeaScene : public TimelineScene {
   void sail_boat(std::uint32_t t);
   void raise_sea_over_screen(std::uint32_t t);
 
-  // State, open to tests.
-  Show& show;
-  std::array<WaveComponent, kWaveComponents> waves = WavesAtStart;
-  std::int16_t sea_level = kScreenRows;
-  WaveHeights heights;
-  VertexSet vertices = StoredVertexSet;
-  std::array<FloatingSolid, 2> solids = FloatingSolidsAtStart;
-  std::array<Point32, kSolidVertices> camera{};
-  std::array<ScreenPoint, kSolidVertices> screen{};
-  std::array<FaceRecord, kSolidFaces> faces = make_solid_faces();
-  std::int16_t boat_left = kBoatStartColumn;
-  PolygonFiller filler;
+  std::int16_t& sea_level() { return sea_level_; }
+  WaveHeights& heights() { return heights_; }
+  std::array<FloatingSolid, 2>& solids() { return solids_; }
+  std::int16_t& boat_left() { return boat_left_; }
+  const std::array<WaveComponent, kWaveComponents>& waves() const { return waves_; }
 
  private:
   void settle_solid(FloatingSolid& solid);
-};
 
-inline constexpr std::array<TimelineEvent<SeaScene>, 6> SeaScene::kTimeline = {{
-    {8939, 74474, &SeaScene::fade_in_sky, &SeaScene::no_op_handler},
-    {8995, 9611, &SeaScene::raise_sea_to_middle, &SeaScene::no_op_handler},
-    {9107, 9611, &SeaScene::settle_solid_a, &SeaScene::no_op_handler},
-    {9135, 9611, &SeaScene::settle_solid_b, &SeaScene::no_op_handler},
-    {9387, 10239, &SeaScene::sail_boat, &SeaScene::no_op_handler},
-    {9611, kForever, &SeaScene::raise_sea_over_screen, &SeaScene::no_op_handler},
-}};
+  Show& show_;
+  std::array<WaveComponent, kWaveComponents> waves_ = WavesAtStart;
+  std::int16_t sea_level_ = kScreenRows;
+  WaveHeights heights_;
+  VertexSet vertices_ = StoredVertexSet;
+  std::array<FloatingSolid, 2> solids_ = FloatingSolidsAtStart;
+  std::array<Point32, kSolidVertices> camera_{};
+  std::array<ScreenPoint, kSolidVertices> screen_{};
+  std::array<FaceRecord, kSolidFaces> faces_ = make_solid_faces();
+  std::int16_t boat_left_ = kBoatStartColumn;
+  PolygonFiller filler_;
+};
 
 // Sets the scene up and runs it until 9,947; true when Esc ended it.
 bool run_sea_scene(Show& show);

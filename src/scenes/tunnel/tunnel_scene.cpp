@@ -12,8 +12,6 @@ namespace orb {
 namespace {
 
 constexpr std::int32_t kFadeTicks = 28;
-constexpr std::uint32_t kFadeInStart = 4802;
-constexpr std::uint32_t kFadeOutStart = 5642;
 constexpr int kWidth = 320, kHeight = 200;
 constexpr int kBytesPerRow = 40;
 constexpr std::size_t kRingTableBytes = TunnelScene::kRings * kOutlinePoints * 2;
@@ -27,8 +25,8 @@ std::int16_t load_word(const std::uint8_t* at) {
 }  // namespace
 
 const std::array<TimelineEvent<TunnelScene>, 2> TunnelScene::kTimeline = {{
-    {4802, 5642, &TunnelScene::no_op_handler, &TunnelScene::fade_tunnel_in},
-    {5642, kUntilSceneEnds, &TunnelScene::no_op_handler, &TunnelScene::fade_tunnel_out},
+    {kFadeInStart, kFadeOutStart, &TunnelScene::no_op_handler, &TunnelScene::fade_tunnel_in},
+    {kFadeOutStart, kUntilSceneEnd, &TunnelScene::no_op_handler, &TunnelScene::fade_tunnel_out},
 }};
 
 TunnelScene::TunnelScene(Show& show) : show_(show) {}

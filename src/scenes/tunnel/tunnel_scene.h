@@ -23,6 +23,8 @@ bool run_tunnel_scene(Show& show);
 class TunnelScene : public TimelineScene {
  public:
   static constexpr int kPages = 4;
+  static constexpr std::uint32_t kFadeInStart = 4802;
+  static constexpr std::uint32_t kFadeOutStart = 5642;
   static constexpr std::uint32_t kEndTime = 5698;
   static const std::array<TimelineEvent<TunnelScene>, 2> kTimeline;
 

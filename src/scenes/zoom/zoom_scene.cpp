@@ -19,9 +19,9 @@ constexpr int kMarkColumn = 50, kMarkRow = 61;
 
 const std::array<TimelineEvent<ZoomScene>, 4> ZoomScene::kTimeline = {{
     {kFadeInStart, kFadeOutStart, &ZoomScene::no_op_handler, &ZoomScene::fade_portrait_in},
-    {kFadeInStart, kUntilSceneEnds, &ZoomScene::advance_zoom_angles, &ZoomScene::update_zoom_steps},
-    {kWobbleStart, kUntilSceneEnds, &ZoomScene::start_zoom_wobble, &ZoomScene::no_op_handler},
-    {kFadeOutStart, kUntilSceneEnds, &ZoomScene::no_op_handler, &ZoomScene::fade_portrait_out},
+    {kFadeInStart, kUntilSceneEnd, &ZoomScene::advance_zoom_angles, &ZoomScene::update_zoom_steps},
+    {kWobbleStart, kUntilSceneEnd, &ZoomScene::start_zoom_wobble, &ZoomScene::no_op_handler},
+    {kFadeOutStart, kUntilSceneEnd, &ZoomScene::no_op_handler, &ZoomScene::fade_portrait_out},
 }};
 
 ZoomScene::ZoomScene(Show& show) : show_(show), motion_(kInitialZoomMotion), strip_(show.scratch_a()) {
