@@ -5,24 +5,16 @@
 #include <memory>
 
 #include "display/palette.h"
-#include "maths/sine_table.h"
-#include "pc/machine.h"
-#include "capture/offline_backend.h"
 #include "scenes/plasma/plasma_data.h"
 #include "scenes/plasma/plasma_scene.h"
-#include "shell/show.h"
+#include "scenes/running_show.h"
 
 namespace orb {
 namespace {
 
 class PlasmaSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override { build_sine_table(show->sine); }
-
-  // Pixel (x, y) of a page in the unchained mode.
-  std::uint8_t pixel(int page, int x, int y) {
-    return m.vga().plane(x % 4, std::uint16_t(16384 * page + 80 * y + x / 4));
-  }
+  std::uint8_t pixel(int page, int x, int y) { return run.pixel(page, x, y); }
 
   // The plasma value of one layer at a column sample and screen row, from
   // the layer's angles as they are now: the sum of the four column sines at
@@ -39,9 +31,9 @@ class PlasmaSceneTest : public ::testing::Test {
     return (*l.fold_table)[(((columns >> 8) + (rows >> 8)) >> 4) & 0xFF];
   }
 
-  OfflineBackend backend;
-  Machine m{backend};
-  std::unique_ptr<Show> show = std::make_unique<Show>(m);
+  testing_support::RunningShow run;
+  Machine& m = run.m;
+  Show* const show = run.show.get();
 };
 
 TEST(PlasmaTables, FoldTablesAreTrianglesThatNeverGiveTheBlackEnds) {
@@ -168,14 +160,10 @@ TEST_F(PlasmaSceneTest, PaletteAtTheTimelinesTurningPoints) {
 }
 
 TEST_F(PlasmaSceneTest, SceneClearsAllMemoryAndRunsToItsEnd) {
-  m.set_interrupt_vector(Machine::kTimerVector, [&] { timer_prologue(m, show->frame_clock); });
-  m.out8(0x43, 0x36);
-  m.out8(0x40, 0xA9);
-  m.out8(0x40, 0x04);
   set_planar16_200(m);
   set_plane_mask(m, kAllPlanes);
   show->display.fill(0, 0xFF, 65536);
-  show->frame_clock.ticks = 3442;
+  run.start_clock(PlasmaScene::kFadeAInStart);
   EXPECT_FALSE(run_plasma_scene(*show));
   EXPECT_GE(show->frame_clock.now(), 4786u);
   EXPECT_LT(show->frame_clock.now(), 4788u);

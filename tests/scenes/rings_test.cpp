@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "maths/sine_table.h"
-#include "pc/machine.h"
-#include "capture/offline_backend.h"
 #include "scenes/rings/rings_data.h"
 #include "scenes/rings/rings_scene.h"
-#include "shell/show.h"
+#include "scenes/running_show.h"
 
 namespace orb {
 namespace {
@@ -23,11 +20,7 @@ bool bit(const std::uint8_t* bytes, int bytes_per_row, int x, int y) {
 
 class RingsSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    show->work_arena = arena.data();
-    build_sine_table(show->sine);
-    build_shifted_rings(*show);
-  }
+  void SetUp() override { build_shifted_rings(*show); }
 
   // One frame of the loop as the scene runs it, at frame clock t, without
   // the retrace wait.
@@ -55,10 +48,9 @@ class RingsSceneTest : public ::testing::Test {
     return true;
   }
 
-  OfflineBackend backend;
-  Machine m{backend};
-  std::unique_ptr<Show> show = std::make_unique<Show>(m);
-  std::vector<std::uint8_t> arena = std::vector<std::uint8_t>(kWorkArenaBytes);
+  testing_support::RunningShow run;
+  Machine& m = run.m;
+  Show* const show = run.show.get();
 };
 
 TEST_F(RingsSceneTest, RingPictureFollowsItsRule) {
@@ -91,7 +83,7 @@ TEST_F(RingsSceneTest, ShiftedVersionsMoveEveryRowLeftAndClearTheRightEdge) {
   }
   // Version s begins 32,000 (s - 1) bytes into the arena, so all seven fit
   // in the first 224,000 bytes, below the tail buffer.
-  EXPECT_EQ(show->shifted_rings(7).data() + kShiftedRingBytes, arena.data() + kTailBufferOffset);
+  EXPECT_EQ(show->shifted_rings(7).data() + kShiftedRingBytes, run.arena.data() + kTailBufferOffset);
 }
 
 TEST_F(RingsSceneTest, EachLayerRowShowsThePictureRowFromItsWavedOffset) {
@@ -213,11 +205,7 @@ TEST_F(RingsSceneTest, EveryElapsedTickMovesEveryAngle) {
 }
 
 TEST_F(RingsSceneTest, SceneRunsToItsEndAndLeavesBlack) {
-  m.set_interrupt_vector(Machine::kTimerVector, [&] { timer_prologue(m, show->frame_clock); });
-  m.out8(0x43, 0x36);
-  m.out8(0x40, 0xA9);
-  m.out8(0x40, 0x04);
-  show->frame_clock.ticks = 2434;
+  run.start_clock(RingsScene::kFadeInStart);
   EXPECT_FALSE(run_rings_scene(*show));
   EXPECT_GE(show->frame_clock.now(), 3442u);
   EXPECT_LT(show->frame_clock.now(), 3444u);

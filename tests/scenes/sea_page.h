@@ -7,26 +7,21 @@
 #include <memory>
 
 #include "display/modes.h"
-#include "maths/sine_table.h"
-#include "capture/offline_backend.h"
-#include "shell/show.h"
+#include "scenes/running_show.h"
 
 namespace orb {
 
 struct SeaPageTest : ::testing::Test {
-  OfflineBackend backend;
-  Machine machine{backend};
-  std::unique_ptr<Show> show = std::make_unique<Show>(machine);
+  testing_support::RunningShow run;
+  Machine& machine = run.m;
+  Show* const show = run.show.get();
 
   SeaPageTest() {
-    build_sine_table(show->sine);
     set_unchained_256(machine);
     set_row_table(show->row_offsets, 80, 200);
   }
 
-  std::uint8_t pixel(int x, int y, int page = 0) const {
-    return machine.vga().plane(x & 3, std::uint16_t(page * 16384 + 80 * y + x / 4));
-  }
+  std::uint8_t pixel(int x, int y, int page = 0) const { return run.pixel(page, x, y); }
   // Pixels of page 0 that are not colour 0.
   int coloured_pixels() const {
     int n = 0;

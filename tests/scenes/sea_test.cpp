@@ -272,12 +272,8 @@ TEST_F(SeaTest, SkyFadesInWithinSixtyTicks) {
 // The whole scene from the state the cloud zoom leaves: it ends at 9,947 on a
 // plain sea-blue picture.
 TEST_F(SeaTest, RunEndsOnThePlainSeaBlue) {
-  machine.set_interrupt_vector(Machine::kTimerVector, [&] { timer_prologue(machine, show->frame_clock); });
-  machine.out8(0x43, 0x36);
-  machine.out8(0x40, FrameClock::kTimerCount & 0xFF);
-  machine.out8(0x40, FrameClock::kTimerCount >> 8);
   write_crtc(machine, crtc::kMaximumScanLine, 0x03);
-  show->frame_clock.ticks.store(SeaScene::kStartTime);
+  run.start_clock(SeaScene::kStartTime);
   show->page_index = 3;
   EXPECT_FALSE(run_sea_scene(*show));
   EXPECT_GE(show->frame_clock.now(), SeaScene::kEndTime);

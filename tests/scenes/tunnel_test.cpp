@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "pc/machine.h"
-#include "capture/offline_backend.h"
+#include "scenes/running_show.h"
 #include "scenes/tunnel/tunnel_data.h"
 #include "scenes/tunnel/tunnel_scene.h"
-#include "shell/show.h"
 
 namespace orb {
 namespace {
@@ -47,9 +45,9 @@ class TunnelSceneTest : public ::testing::Test {
     return b;
   }
 
-  OfflineBackend backend;
-  Machine m{backend};
-  std::unique_ptr<Show> show = std::make_unique<Show>(m);
+  testing_support::RunningShow run;
+  Machine& m = run.m;
+  Show* const show = run.show.get();
 };
 
 TEST(TunnelTables, OutlineIsTheRoundedEllipse) {
@@ -177,11 +175,7 @@ TEST_F(TunnelSceneTest, PaletteAtTheTimelinesTurningPoints) {
 }
 
 TEST_F(TunnelSceneTest, SceneRunsToItsEndAndLeavesWhite) {
-  m.set_interrupt_vector(Machine::kTimerVector, [&] { timer_prologue(m, show->frame_clock); });
-  m.out8(0x43, 0x36);
-  m.out8(0x40, 0xA9);
-  m.out8(0x40, 0x04);
-  show->frame_clock.ticks = 4786;
+  run.start_clock(4786);  // where the plasma ends
   EXPECT_FALSE(run_tunnel_scene(*show));
   EXPECT_GE(show->frame_clock.now(), 5698u);
   EXPECT_LT(show->frame_clock.now(), 5700u);
