@@ -92,7 +92,7 @@ int measure_startup() {
     // but for loading the module: seed, sine table, cleared arena, tables.
     const double start = seconds_now();
     std::fill_n(show->work_arena, kWorkArenaBytes, std::uint8_t(0));
-    seed_random(show->random, 6587);
+    seed_random(show->random, kRandomSeed);
     build_sine_table(show->sine);
     run_startup_tables(*show);
     runs.push_back(seconds_now() - start);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::uint16_t kOwnParagraphs = 15'744;     // code, data, stack and stored assets
 constexpr std::uint32_t kJokePause = 0x2D'0000;      // 2,949,120 microseconds
-constexpr std::uint16_t kRandomSeed = 6587;
 constexpr std::uint8_t kTextMode = 0x03;
 
 bool has_vga(const Machine& m) {

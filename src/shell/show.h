@@ -16,6 +16,10 @@
 
 namespace orb {
 
+// The random generator's seed: the same on every run, so that the cloud map
+// and everything else drawn at random are the same in every show.
+inline constexpr std::uint16_t kRandomSeed = 6587;
+
 // Sizes of the buffers carved at start-up.
 inline constexpr std::size_t kShiftedRingBytes = 32'000;
 inline constexpr std::size_t kWorkArenaParagraphs = 18'096;

@@ -93,9 +93,11 @@ TEST(WholeShow, ScenesFollowEachOtherAtTheirEndTimesAndMusicDoesNotChangeThePict
   EXPECT_EQ(refreshes[10], 6049) << "the end text lasts 6,049 frames";
   EXPECT_NEAR(refreshes[11], 727, 2) << "about 10.4 s of the final scene";
   // As the scene table has them, for the schedule of a render.
-  for (const SceneRow& scene : scene_table())
-    if (scene.end.paced_by_display())
+  for (const SceneRow& scene : scene_table()) {
+    if (scene.end.paced_by_display()) {
       EXPECT_NEAR(scene.end.usual_refreshes, refreshes[scene.number], 2) << "scene " << scene.number;
+    }
+  }
   EXPECT_EQ(silent[refreshes[0]].width, 320);
   EXPECT_EQ(silent.back().scene, 11);
 

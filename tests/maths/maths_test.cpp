@@ -5,6 +5,7 @@
 #include "maths/random.h"
 #include "maths/rotation.h"
 #include "maths/sine_table.h"
+#include "shell/show.h"  // the show's seed
 
 namespace orb {
 namespace {
@@ -43,14 +44,14 @@ TEST(RandomRange, SequencesAfterTheShowsSeed) {
   } cases[] = {{-256, 256, {-220, -154, -202, 182, -50}}, {-768, 768, {-242, -730, -591, 524, 495}}};
   for (const Case& c : cases) {
     RandomState r;
-    seed_random(r, 6587);
+    seed_random(r, kRandomSeed);
     for (std::int16_t e : c.expected) EXPECT_EQ(random_range(r, c.lo, c.hi), e);
   }
 }
 
 TEST(RandomRange, SingleValueRangeStillAdvancesTheState) {
   RandomState r;
-  seed_random(r, 6587);
+  seed_random(r, kRandomSeed);
   const std::uint16_t before = r.value;
   EXPECT_EQ(random_range(r, 5, 5), 5);
   EXPECT_NE(r.value, before);

@@ -160,7 +160,7 @@ TEST_F(BallSceneTest, SetUpDrawsTheRandomCloudXValuesFirst) {
   }
   EXPECT_EQ(scene.points, scene.shapes[0]);
   RandomState again;
-  seed_random(again, 6587);
+  seed_random(again, kRandomSeed);
   for (int j = 0; j < kShapeValues; ++j) random_range(again, -768, 768);
   EXPECT_EQ(again.value, show.random.value) << "exactly 192 draws";
   EXPECT_EQ(run.m.vga().crtc(crtc::kOffset), 0x2C);

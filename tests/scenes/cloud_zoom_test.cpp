@@ -27,7 +27,7 @@ std::vector<std::uint8_t> subdivided_map(RandomState& random) {
 
 TEST(CloudMap, TheFirstThreeDrawsSetTheFirstSquaresMidpoints) {
   RandomState random;
-  seed_random(random, 6587);
+  seed_random(random, kRandomSeed);
   const std::vector<std::uint8_t> map = subdivided_map(random);
   struct Case {
     unsigned x, y;
@@ -40,8 +40,8 @@ TEST(CloudMap, TheFirstThreeDrawsSetTheFirstSquaresMidpoints) {
 // draw for theirs: 65,535 numbers in all.
 TEST(CloudMap, EveryPointButTheFirstDrawsExactlyOneNumber) {
   RandomState random, counted;
-  seed_random(random, 6587);
-  seed_random(counted, 6587);
+  seed_random(random, kRandomSeed);
+  seed_random(counted, kRandomSeed);
   const std::vector<std::uint8_t> map = subdivided_map(random);
   EXPECT_EQ(std::count(map.begin(), map.end(), 0), 0);
   for (int i = 0; i < 65535; ++i) random_range(counted, -256, 256);
@@ -50,7 +50,7 @@ TEST(CloudMap, EveryPointButTheFirstDrawsExactlyOneNumber) {
 
 TEST(CloudMap, RangesBeforeAndAfterSmoothingAndTheSum) {
   RandomState random;
-  seed_random(random, 6587);
+  seed_random(random, kRandomSeed);
   std::vector<std::uint8_t> map = subdivided_map(random);
   EXPECT_EQ(*std::min_element(map.begin(), map.end()), 63);
   EXPECT_EQ(*std::max_element(map.begin(), map.end()), 134);

@@ -211,7 +211,7 @@ TEST(Fountain, ReachThenApexAreDrawnInTurnIntoScratchA) {
   ParticleTables tables(run.show->scratch_a());
   build_fountain_particles(run.show->random, tables);
   RandomState reference;
-  seed_random(reference, 6587);
+  seed_random(reference, kRandomSeed);
   auto word = [&](std::size_t at) {
     return std::int16_t(run.show->scratch_a()[at] | run.show->scratch_a()[at + 1] << 8);
   };

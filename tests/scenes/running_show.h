@@ -19,7 +19,7 @@ namespace orb::testing_support {
 struct RunningShow {
   RunningShow() {
     show->work_arena = arena.data();
-    seed_random(show->random, 6587);
+    seed_random(show->random, kRandomSeed);
     build_sine_table(show->sine);
   }
 
