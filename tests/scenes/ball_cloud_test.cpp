@@ -33,11 +33,11 @@ struct BallSceneTest : ::testing::Test {
   }
   // Every ball out of sight, so that a test places only the ones it wants.
   void hide_all_balls() {
-    for (ProjectedBall& b : scene.projected) b = {-100, -100, 1000};
+    for (ProjectedBall& b : scene.projected()) b = {-100, -100, 1000};
   }
   Rgb6 work_entry(int entry) const {
-    return {scene.work_palette[std::size_t(3 * entry)], scene.work_palette[std::size_t(3 * entry + 1)],
-            scene.work_palette[std::size_t(3 * entry + 2)]};
+    return {scene.work_palette()[std::size_t(3 * entry)], scene.work_palette()[std::size_t(3 * entry + 1)],
+            scene.work_palette()[std::size_t(3 * entry + 2)]};
   }
   static int sprite_of_colour(std::uint8_t colour) { return (colour - 48) / 16; }
 };
@@ -155,10 +155,10 @@ TEST_F(BallSceneTest, SetUpDrawsTheRandomCloudXValuesFirst) {
   // With no draw before it the generator gives the sequence of a fresh seed.
   const std::int16_t first[5] = {-242, -730, -591, 524, 495};
   for (int j = 0; j < 5; ++j) {
-    EXPECT_EQ(scene.shapes[0][j], first[j]);
-    EXPECT_EQ(scene.points[j], first[j]);
+    EXPECT_EQ(scene.shapes()[0][j], first[j]);
+    EXPECT_EQ(scene.points()[j], first[j]);
   }
-  EXPECT_EQ(scene.points, scene.shapes[0]);
+  EXPECT_EQ(scene.points(), scene.shapes()[0]);
   RandomState again;
   seed_random(again, kRandomSeed);
   for (int j = 0; j < kShapeValues; ++j) random_range(again, -768, 768);
@@ -189,11 +189,11 @@ TEST_F(BallSceneTest, ProjectsThroughRotationSwingAndPerspective) {
   };
   for (const Case& c : cases) {
     show.shared_angles.words = c.angles;
-    scene.points[0] = c.x, scene.points[64] = c.y, scene.points[128] = c.z;
+    scene.points()[0] = c.x, scene.points()[64] = c.y, scene.points()[128] = c.z;
     scene.project_balls();
-    EXPECT_EQ(scene.projected[0].column, c.expected.column) << c.x << "," << c.y << "," << c.z;
-    EXPECT_EQ(scene.projected[0].row, c.expected.row) << c.x << "," << c.y << "," << c.z;
-    EXPECT_EQ(scene.projected[0].depth, c.expected.depth) << c.x << "," << c.y << "," << c.z;
+    EXPECT_EQ(scene.projected()[0].column, c.expected.column) << c.x << "," << c.y << "," << c.z;
+    EXPECT_EQ(scene.projected()[0].row, c.expected.row) << c.x << "," << c.y << "," << c.z;
+    EXPECT_EQ(scene.projected()[0].depth, c.expected.depth) << c.x << "," << c.y << "," << c.z;
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(BallSceneTest, PaintsExactlyTheFootprintAtEveryColumnPhase) {
     show.display.fill(0, 0xEE, Vga::kPlaneBytes);
     show.page_index = 1;
     hide_all_balls();
-    scene.projected[9] = {std::int16_t(column), kRow, 4096};  // sprite 0
+    scene.projected()[9] = {std::int16_t(column), kRow, 4096};  // sprite 0
     scene.draw_balls();
     for (int x = -1; x <= 12; ++x)
       for (int y = -1; y <= 12; ++y) {
@@ -235,8 +235,8 @@ TEST_F(BallSceneTest, PaintsFarToNearAndEqualDepthsLowerNumberFirst) {
   };
   for (const Case& c : cases) {
     hide_all_balls();
-    scene.projected[c.ball_a] = {100, 100, c.depth_a};
-    scene.projected[c.ball_b] = {100, 100, c.depth_b};
+    scene.projected()[c.ball_a] = {100, 100, c.depth_a};
+    scene.projected()[c.ball_b] = {100, 100, c.depth_b};
     scene.draw_balls();
     EXPECT_EQ(sprite_of_colour(pixel(0, 106, 106)), c.sprite_on_top)
         << "balls " << c.ball_a << " and " << c.ball_b;
@@ -255,7 +255,7 @@ TEST_F(BallSceneTest, SkipsBallsWhoseCornerLeavesTheDrawableRange) {
     set_plane_mask(run.m, kAllPlanes);
     show.display.fill(0, 0, Vga::kPlaneBytes);
     hide_all_balls();
-    scene.projected[0] = {c.column, c.row, 4096};
+    scene.projected()[0] = {c.column, c.row, 4096};
     scene.draw_balls();
     // Column 4 of the sprite is written in every row: any ink there means
     // the ball was (at least partly) drawn.
@@ -300,10 +300,10 @@ TEST_F(BallSceneTest, TileStaysBlackUntilItsCounterDropsBelow32) {
       {20, 0, {25, 16, 20}, {63, 63, 63}},
   };
   for (const Case& c : cases) {
-    scene.countdown_in[c.tile] = c.counter;
+    scene.countdown_in()[c.tile] = c.counter;
     scene.fade_tiles_in(700);
     EXPECT_EQ(work_entry(8 + c.tile), c.fade_in) << "in: tile " << c.tile << " counter " << c.counter;
-    scene.countdown_out[c.tile] = c.counter;
+    scene.countdown_out()[c.tile] = c.counter;
     scene.fade_tiles_out(1900);
     EXPECT_EQ(work_entry(8 + c.tile), c.fade_out) << "out: tile " << c.tile << " counter " << c.counter;
   }
@@ -313,18 +313,18 @@ TEST_F(BallSceneTest, AFrameSpanningTwelveTicksCountsEveryTileDownTwelveTimes) {
   show.last_tick_time = 648;
   show.frame_clock.ticks = 660;
   dispatch_timeline(show, scene, BallScene::kTimeline);
-  for (int i = 0; i < kTileCount; ++i) EXPECT_EQ(scene.countdown_in[i], TileCountdownIn[i] - 12) << i;
-  EXPECT_EQ(scene.countdown_out, TileCountdownOut) << "row 7 is not active yet";
+  for (int i = 0; i < kTileCount; ++i) EXPECT_EQ(scene.countdown_in()[i], TileCountdownIn[i] - 12) << i;
+  EXPECT_EQ(scene.countdown_out(), TileCountdownOut) << "row 7 is not active yet";
   EXPECT_EQ(work_entry(8 + 32), (Rgb6{11, 7, 9})) << "the bottom-left tile starts at once";
   EXPECT_EQ(work_entry(8 + 20), (Rgb6{0, 0, 0})) << "the centre tile comes last";
   EXPECT_EQ(show.shared_angles.first(0), std::uint16_t(1365 + 12 * 18));
   EXPECT_EQ(show.shared_angles.second(2), 12 * 150);
 
   // Counters stop at 0.
-  scene.countdown_in.fill(1);
+  scene.countdown_in().fill(1);
   show.frame_clock.ticks = 700;
   dispatch_timeline(show, scene, BallScene::kTimeline);
-  for (std::int16_t c : scene.countdown_in) EXPECT_EQ(c, 0);
+  for (std::int16_t c : scene.countdown_in()) EXPECT_EQ(c, 0);
 }
 
 TEST_F(BallSceneTest, BallsFadeFromBlackAndToWhiteIn32Ticks) {
@@ -332,9 +332,9 @@ TEST_F(BallSceneTest, BallsFadeFromBlackAndToWhiteIn32Ticks) {
   scene.fade_balls_in(537);
   EXPECT_EQ(work_entry(48), (Rgb6{0, 0, 0}));
   scene.fade_balls_in(537 + 32);
-  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), scene.work_palette.begin() + 144));
+  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), scene.work_palette().begin() + 144));
   scene.fade_balls_in(1900);
-  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), scene.work_palette.begin() + 144));
+  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), scene.work_palette().begin() + 144));
   scene.fade_balls_out(1937 + 40);
   for (int e = 48; e < 192; ++e) EXPECT_EQ(work_entry(e), (Rgb6{63, 63, 63})) << e;
   EXPECT_EQ(work_entry(47), (Rgb6{0, 0, 0})) << "tiles are not the balls' business";
@@ -351,11 +351,11 @@ TEST_F(BallSceneTest, MorphRunsFiftySixTicksAndThenHolds) {
   };
   for (const Case& c : cases) {
     scene.morph_to_shape(c.shape, c.t);
-    EXPECT_EQ(scene.morph_target, c.shape);
-    const ShapeSet& from = scene.shapes[c.shape - 1];
-    const ShapeSet& to = scene.shapes[c.shape];
+    EXPECT_EQ(scene.morph_target(), c.shape);
+    const ShapeSet& from = scene.shapes()[c.shape - 1];
+    const ShapeSet& to = scene.shapes()[c.shape];
     for (int j = 0; j < kShapeValues; ++j)
-      ASSERT_EQ(scene.points[j], from[j] + (to[j] - from[j]) * c.n / 56)
+      ASSERT_EQ(scene.points()[j], from[j] + (to[j] - from[j]) * c.n / 56)
           << "shape " << c.shape << " t " << c.t << " value " << j;
   }
 }

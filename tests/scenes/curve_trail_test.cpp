@@ -100,24 +100,24 @@ TEST_F(CurveTrailTest, CaptionRowFollowsTheAngleAndIsClippedAtBothEdges) {
 
 TEST_F(CurveTrailTest, CaptionFirstShowsTwoRowsAfterEighteenTicks) {
   for (int tick = 0; tick < 17; ++tick) scene.caption_slide_in(2098);
-  EXPECT_EQ(scene.place_caption(scene.caption_angle).rows, 0);
+  EXPECT_EQ(scene.place_caption(scene.caption_angle()).rows, 0);
   scene.caption_slide_in(2098);
-  EXPECT_EQ(scene.place_caption(scene.caption_angle).rows, 2);
+  EXPECT_EQ(scene.place_caption(scene.caption_angle()).rows, 2);
   for (int tick = 0; tick < 100; ++tick) scene.caption_slide_in(2098);
-  EXPECT_EQ(scene.caption_angle, 1024) << "rests at a quarter turn";
+  EXPECT_EQ(scene.caption_angle(), 1024) << "rests at a quarter turn";
   for (int tick = 0; tick < 100; ++tick) scene.caption_slide_out(2322);
-  EXPECT_EQ(scene.caption_angle, 2048);
+  EXPECT_EQ(scene.caption_angle(), 2048);
 }
 
 TEST_F(CurveTrailTest, CaptionClippedAtTheTopIsDrawnFromItsLaterRowsAndErasedSixRowsDeep) {
   show.page_index = 2;
-  scene.caption_angle = 2036;  // y = -3
+  scene.caption_angle() = 2036;  // y = -3
   scene.draw_caption_and_curve();
   for (int r = 0; r < 3; ++r)
     for (int x = 0; x < 80; ++x) ASSERT_EQ(pixel(2, 4 + x, r), caption_pixel(x, r + 3)) << x << "," << r;
   for (int x = 0; x < 80; ++x) EXPECT_EQ(pixel(2, 4 + x, 3), 1) << "only three rows drawn";
-  EXPECT_EQ(scene.caption_saved[2].offset, 2 * 16384 + 1);
-  EXPECT_EQ(scene.caption_saved[2].rows, 3);
+  EXPECT_EQ(scene.caption_saved()[2].offset, 2 * 16384 + 1);
+  EXPECT_EQ(scene.caption_saved()[2].rows, 3);
 
   // Mark the whole 80 x 6 box and its surroundings; the erase clears six rows.
   fill_display(0x55);
@@ -131,9 +131,9 @@ TEST_F(CurveTrailTest, CaptionClippedAtTheTopIsDrawnFromItsLaterRowsAndErasedSix
 
 TEST_F(CurveTrailTest, CaptionAtTheBottomErasesRowsBelowTheScreenInsideThePage) {
   show.page_index = 3;
-  scene.caption_angle = 324;  // y = 198, two rows
+  scene.caption_angle() = 324;  // y = 198, two rows
   scene.draw_caption_and_curve();
-  EXPECT_EQ(scene.caption_saved[3].rows, 2);
+  EXPECT_EQ(scene.caption_saved()[3].rows, 2);
   fill_display(0x55);
   scene.erase_trail_and_caption();
   for (int y = 198; y < 204; ++y) EXPECT_EQ(pixel(3, 40, y), 1) << y;
@@ -142,8 +142,8 @@ TEST_F(CurveTrailTest, CaptionAtTheBottomErasesRowsBelowTheScreenInsideThePage) 
 
 TEST_F(CurveTrailTest, EraseClearsAll512PositionsOfTheSlot) {
   show.page_index = 3;
-  scene.trail_phase = 17;
-  scene.dot_count = 0;  // nothing drawn into the slot this time round
+  scene.trail_phase() = 17;
+  scene.dot_count() = 0;  // nothing drawn into the slot this time round
   const std::span<std::uint8_t> slots = show.scratch_a();
   std::set<std::uint16_t> positions;
   for (int i = 0; i < 512; ++i) {
@@ -167,37 +167,37 @@ TEST_F(CurveTrailTest, PaletteAgesADotFromRampEntry63) {
   const std::span<const std::uint8_t> ramp = trail_ramp();
   auto ramp_entry = [&](int j) { return Rgb6{ramp[3 * j], ramp[3 * j + 1], ramp[3 * j + 2]}; };
   scene.frame_extras();
-  const std::uint8_t colour = scene.dot_colour;
-  const int slot = scene.trail_phase;
+  const std::uint8_t colour = scene.dot_colour();
+  const int slot = scene.trail_phase();
   EXPECT_EQ(slot, 63);
   for (int age = 0; age < 64; ++age) {
     scene.rotate_trail_palette();
     ASSERT_EQ(run.m.vga().dac(colour), ramp_entry(63 - age)) << "age " << age;
     scene.frame_extras();
   }
-  EXPECT_EQ(scene.trail_phase, slot);
-  EXPECT_EQ(scene.dot_colour, colour);
+  EXPECT_EQ(scene.trail_phase(), slot);
+  EXPECT_EQ(scene.dot_colour(), colour);
 }
 
 TEST_F(CurveTrailTest, CurveStaysInItsBandAndCloses) {
-  scene.dot_count = 512;
+  scene.dot_count() = 512;
   scene.frame_extras();
   scene.draw_caption_and_curve();
   const CurveSines& s = curve_sines();
   for (int i = 0; i < 512; ++i) {
-    const std::uint16_t p = scene.trail_position(scene.trail_phase, i);
+    const std::uint16_t p = scene.trail_position(scene.trail_phase(), i);
     const int x = p % 320, y = p / 320;
     ASSERT_TRUE(x >= 82 && x <= 318 && y >= 2 && y <= 198) << "dot " << i << " at " << x << "," << y;
-    EXPECT_EQ(at_position(0, p), scene.dot_colour) << "dot " << i;
+    EXPECT_EQ(at_position(0, p), scene.dot_colour()) << "dot " << i;
   }
   // After 512 steps every phase has made whole turns: the last dot sits at
   // the base phases themselves.
   int sx = 0, sy = 0;
   for (int k = 0; k < 4; ++k) {
-    sx += s.x[(scene.phases[k] >> 1) & 1023];
-    sy += s.y[(scene.phases[4 + k] >> 1) & 1023];
+    sx += s.x[(scene.phases()[k] >> 1) & 1023];
+    sy += s.y[(scene.phases()[4 + k] >> 1) & 1023];
   }
-  EXPECT_EQ(scene.trail_position(scene.trail_phase, 511), (100 + (sy >> 2)) * 320 + 200 + (sx >> 2));
+  EXPECT_EQ(scene.trail_position(scene.trail_phase(), 511), (100 + (sy >> 2)) * 320 + 200 + (sx >> 2));
 }
 
 TEST_F(CurveTrailTest, DotCountGrowsAndShrinksByFourWithinItsRange) {
@@ -207,9 +207,9 @@ TEST_F(CurveTrailTest, DotCountGrowsAndShrinksByFourWithinItsRange) {
     int after;
   } cases[] = {{0, true, 4}, {510, true, 512}, {512, true, 512}, {512, false, 508}, {2, false, 0}, {0, false, 0}};
   for (const Case& c : cases) {
-    scene.dot_count = c.before;
+    scene.dot_count() = c.before;
     c.grow ? scene.grow_dot_count(2000) : scene.shrink_dot_count(2300);
-    EXPECT_EQ(scene.dot_count, c.after) << c.before << (c.grow ? " grown" : " shrunk");
+    EXPECT_EQ(scene.dot_count(), c.after) << c.before << (c.grow ? " grown" : " shrunk");
   }
 }
 
@@ -217,10 +217,10 @@ TEST_F(CurveTrailTest, PhasesDriftOncePerFrameHoweverManyTicks) {
   show.last_tick_time = 2000;
   show.frame_clock.ticks = 2005;
   dispatch_timeline(show, scene, CurveTrailScene::kTimeline);
-  EXPECT_EQ(scene.dot_count, 20) << "five ticks of growth";
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(scene.phases[k], CurvePhases.start[k] + CurvePhases.drift_per_frame[k]);
-  EXPECT_EQ(scene.trail_phase, 63);
-  EXPECT_EQ(scene.dot_colour, 16);
+  EXPECT_EQ(scene.dot_count(), 20) << "five ticks of growth";
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(scene.phases()[k], CurvePhases.start[k] + CurvePhases.drift_per_frame[k]);
+  EXPECT_EQ(scene.trail_phase(), 63);
+  EXPECT_EQ(scene.dot_colour(), 16);
 }
 
 // Scene 1 ends white; scene 2 starts white and runs to its end time.
@@ -237,8 +237,8 @@ TEST(CurveTrailScene, FollowsTheBallSceneInWhite) {
   EXPECT_FALSE(run_frame_loop(*run.show, scene));
   EXPECT_GE(run.show->frame_clock.now(), 2434u);
   EXPECT_LT(run.show->frame_clock.now(), 2438u);
-  EXPECT_EQ(scene.dot_count, 0);
-  EXPECT_EQ(scene.caption_angle, 2048);
+  EXPECT_EQ(scene.dot_count(), 0);
+  EXPECT_EQ(scene.caption_angle(), 2048);
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST(HomeComputerScene, BootTextStandsOnRows1To5AndLeavesTheCursorBelow) {
       blank,
   };
   for (int y = 0; y < 7; ++y) EXPECT_EQ(h.row_text(y), rows[y]) << "row " << y;
-  EXPECT_EQ(h.scene.text_cursor.column, 0);
-  EXPECT_EQ(h.scene.text_cursor.row, 6);
+  EXPECT_EQ(h.scene.text_cursor().column, 0);
+  EXPECT_EQ(h.scene.text_cursor().row, 6);
   EXPECT_EQ(h.run.m.vga().seq(seq::kMapMask) & 0x0F, 0x01) << "only plane 0 is written";
 
   // 131 bytes, each after 50 blanking starts (one a 31.8 us scan line, a

@@ -88,12 +88,12 @@ TEST_F(PlasmaSceneTest, OddPixelsShowTheMagentaLayerAndEvenOnesTheGreen) {
     for (int k = 0; k < 37 * ticks; ++k) scene.advance_plasma_angles();
     show->page_index = std::uint16_t(ticks);
     scene.draw();
-    EXPECT_EQ(scene.plane_mask_cycle, 0xAA) << "322 rotations bring the cycle round";
+    EXPECT_EQ(scene.plane_mask_cycle(), 0xAA) << "322 rotations bring the cycle round";
     for (int y = 20; y < 180; ++y)
       for (int x = 0; x < 320; ++x) {
         const bool magenta = (x + y) % 2 == 1;
         const std::uint8_t value = pixel(ticks, x, y);
-        ASSERT_EQ(value, expected(scene.layers[magenta ? 0 : 1], x / 4, y))
+        ASSERT_EQ(value, expected(scene.layers()[magenta ? 0 : 1], x / 4, y))
             << "frame " << ticks << " pixel " << x << ", " << y;
         if (magenta)
           ASSERT_TRUE(value >= 1 && value <= 127);
@@ -112,7 +112,7 @@ TEST_F(PlasmaSceneTest, AnglesSwingOncePerElapsedTick) {
   for (int l = 0; l < 2; ++l) {
     for (int tick = 0; tick < 5; ++tick) {
       // base += amplitude x sine(swing) >> 14, then swing += speed.
-      auto& state = reference.layers[l];
+      auto& state = reference.layers()[l];
       for (int k = 0; k < 8; ++k) {
         const PlasmaLayer& layer = *state.layer;
         state.base_angle[k] = std::uint16_t(
@@ -121,8 +121,8 @@ TEST_F(PlasmaSceneTest, AnglesSwingOncePerElapsedTick) {
         state.swing_angle[k] = std::uint16_t(state.swing_angle[k] + layer.swing_speed[k]);
       }
     }
-    EXPECT_EQ(scene.layers[l].base_angle, reference.layers[l].base_angle) << "layer " << l;
-    EXPECT_EQ(scene.layers[l].swing_angle, reference.layers[l].swing_angle) << "layer " << l;
+    EXPECT_EQ(scene.layers()[l].base_angle, reference.layers()[l].base_angle) << "layer " << l;
+    EXPECT_EQ(scene.layers()[l].swing_angle, reference.layers()[l].swing_angle) << "layer " << l;
   }
 }
 

@@ -100,7 +100,7 @@ TEST_F(RingsSceneTest, EachLayerRowShowsThePictureRowFromItsWavedOffset) {
   };
   for (const Case& c : cases)
     for (int layer = 0; layer < 3; ++layer) {
-      scene.angles[layer] = {c.x, c.y, c.wave};
+      scene.angles()[layer] = {c.x, c.y, c.wave};
       scene.draw_ring_layer(layer, 2);
       const RingLayer& l = RingLayers[layer];
       const int top = 100 * show->sine.sine(c.y) / 16384 + 100;
@@ -157,12 +157,12 @@ TEST_F(RingsSceneTest, AWindowFrameBlanksAndLeavesTheRingsAsTheyWere) {
   std::vector<std::uint32_t> before(65536);
   for (int o = 0; o < 65536; ++o) before[o] = m.vga().planes(std::uint16_t(o)) & 0x00FFFFFF;
   frame_at(scene, 2878);
-  EXPECT_EQ(scene.word_flag, 1);
+  EXPECT_EQ(scene.word_flag(), 1);
   for (int o = 0; o < 65536; ++o)
     ASSERT_EQ(m.vga().planes(std::uint16_t(o)) & 0x00FFFFFF, before[o]) << "ring planes at " << o;
   for (int i = 0; i < 48; ++i) EXPECT_EQ(show->work_palette[i], 0) << "component " << i;
   frame_at(scene, 2882);
-  EXPECT_EQ(scene.word_flag, 0);
+  EXPECT_EQ(scene.word_flag(), 0);
   EXPECT_TRUE(std::equal(RingPalette.begin(), RingPalette.end(), show->work_palette.begin()));
 }
 
@@ -198,9 +198,9 @@ TEST_F(RingsSceneTest, EveryElapsedTickMovesEveryAngle) {
   show->frame_clock.ticks = 2503;
   dispatch_timeline(*show, scene, RingsScene::kTimeline);
   for (int layer = 0; layer < 3; ++layer) {
-    EXPECT_EQ(scene.angles[layer].x, std::uint16_t(3 * RingLayers[layer].x_speed));
-    EXPECT_EQ(scene.angles[layer].y, std::uint16_t(3 * RingLayers[layer].y_speed));
-    EXPECT_EQ(scene.angles[layer].wave, std::uint16_t(3 * RingLayers[layer].wave_speed));
+    EXPECT_EQ(scene.angles()[layer].x, std::uint16_t(3 * RingLayers[layer].x_speed));
+    EXPECT_EQ(scene.angles()[layer].y, std::uint16_t(3 * RingLayers[layer].y_speed));
+    EXPECT_EQ(scene.angles()[layer].wave, std::uint16_t(3 * RingLayers[layer].wave_speed));
   }
 }
 

@@ -92,7 +92,7 @@ TEST_F(TunnelSceneTest, DotsOffTheScreenAreDroppedNotWrapped) {
   TunnelScene scene(*show);
   scene.set_up();
   for (int phase : {0, 100, 250, 431, 700, 950}) {
-    scene.tunnel_phase = phase;
+    scene.tunnel_phase() = phase;
     scene.clear_tunnel_bitmap();
     scene.draw_tunnel();
     Bitmap expected(8000, 0);
@@ -149,11 +149,11 @@ TEST_F(TunnelSceneTest, ThePathMovesOneEntryPerElapsedTickAndWrapsAt972) {
   } cases[] = {{0, 0, 0}, {0, 1, 1}, {10, 5, 15}, {969, 3, 0}, {970, 5, 3}};
   for (const Case& c : cases) {
     TunnelScene scene(*show);
-    scene.tunnel_phase = c.phase;
+    scene.tunnel_phase() = c.phase;
     show->last_tick_time = 5000;
     show->frame_clock.ticks = 5000 + c.ticks;
     dispatch_timeline(*show, scene, TunnelScene::kTimeline);
-    EXPECT_EQ(scene.tunnel_phase, c.after) << c.phase << " + " << c.ticks << " ticks";
+    EXPECT_EQ(scene.tunnel_phase(), c.after) << c.phase << " + " << c.ticks << " ticks";
   }
 }
 

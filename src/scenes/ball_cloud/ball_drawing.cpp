@@ -44,9 +44,9 @@ void BallScene::project_balls() {
   build_rotation(sine, show_.rotation, angles.first(0) & 0x0FFC, angles.first(1) & 0x0FFC,
                  angles.first(2) & 0x0FFC);
   for (int i = 0; i < kBallCount; ++i) {
-    const Point16 r = rotate_point(show_.rotation, points[i], points[kBallCount + i], points[2 * kBallCount + i]);
+    const Point16 r = rotate_point(show_.rotation, points_[i], points_[kBallCount + i], points_[2 * kBallCount + i]);
     const auto x = std::int16_t(r.x + ox), y = std::int16_t(r.y + oy), z = std::int16_t(r.z + oz);
-    projected[i] = {project(x, z, kCentreColumn), project(y, z, kCentreRow), z};
+    projected_[i] = {project(x, z, kCentreColumn), project(y, z, kCentreRow), z};
   }
 }
 
@@ -58,9 +58,9 @@ void BallScene::draw_balls() {
   for (int round = 0; round < kBallCount; ++round) {
     int far = -1;
     for (int i = 0; i < kBallCount; ++i)
-      if (!drawn[i] && (far < 0 || projected[i].depth > projected[far].depth)) far = i;
+      if (!drawn[i] && (far < 0 || projected_[i].depth > projected_[far].depth)) far = i;
     drawn[far] = true;
-    const ProjectedBall& b = projected[far];
+    const ProjectedBall& b = projected_[far];
     if (b.column < kFirstColumn || b.column > kLastColumn || b.row < kFirstRow || b.row > kLastRow) continue;
     draw_sprite(far % kBallSpriteCount, b.column, b.row, page_base);
   }

@@ -44,7 +44,7 @@ const std::array<BallRow, 9> BallScene::kTimeline = {{
 }};
 
 BallScene::BallScene(Show& show)
-    : shapes(stored_ball_shapes()), show_(show), sprites_(ball_sprites()), ball_palette_(ball_palette()) {}
+    : show_(show), sprites_(ball_sprites()), ball_palette_(ball_palette()), shapes_(stored_ball_shapes()) {}
 
 void BallScene::set_up() {
   Machine& m = show_.machine;
@@ -54,7 +54,7 @@ void BallScene::set_up() {
   show_.display.fill(0, 0, Vga::kPlaneBytes);
   write_crtc(m, crtc::kOffset, kRowBytes / 2);
   set_row_table(show_.row_offsets, kRowBytes, 232);
-  load_palette(m, 0, 256, work_palette.data());
+  load_palette(m, 0, 256, work_palette_.data());
 
   clear_angles_second(show_.shared_angles);
   clear_angles_first(show_.shared_angles);
@@ -64,7 +64,7 @@ void BallScene::set_up() {
 
   // The random cloud: x values first, then y, then z.
   for (int j = 0; j < kShapeValues; ++j)
-    shapes[0][j] = points[j] = random_range(show_.random, -768, 768);
+    shapes_[0][j] = points_[j] = random_range(show_.random, -768, 768);
 }
 
 void BallScene::tick_extras() {
@@ -80,41 +80,41 @@ void BallScene::draw() {
 }
 
 void BallScene::upload_palette() {
-  load_palette(show_.machine, 8, 184, work_palette.data() + kTilePaletteByte);
+  load_palette(show_.machine, 8, 184, work_palette_.data() + kTilePaletteByte);
 }
 
 void BallScene::fade_balls_in(std::uint32_t t) {
   const auto n = std::int8_t(fade_step(t, kBallFadeInStart, kPaletteFade));
   fade_bytes(ball_palette_.data(), BlackPalette.data() + kBallPaletteByte,
-             work_palette.data() + kBallPaletteByte, kBallPaletteBytes, n, kPaletteFade);
+             work_palette_.data() + kBallPaletteByte, kBallPaletteBytes, n, kPaletteFade);
 }
 
 void BallScene::fade_balls_out(std::uint32_t t) {
   const auto n = std::int8_t(fade_step(t, kBallFadeOutStart, kPaletteFade));
   fade_bytes(WhitePalette.data() + kBallPaletteByte, ball_palette_.data(),
-             work_palette.data() + kBallPaletteByte, kBallPaletteBytes, n, kPaletteFade);
+             work_palette_.data() + kBallPaletteByte, kBallPaletteBytes, n, kPaletteFade);
 }
 
-void BallScene::count_down_tiles_in(std::uint32_t) { count_down(countdown_in); }
-void BallScene::count_down_tiles_out(std::uint32_t) { count_down(countdown_out); }
+void BallScene::count_down_tiles_in(std::uint32_t) { count_down(countdown_in_); }
+void BallScene::count_down_tiles_out(std::uint32_t) { count_down(countdown_out_); }
 
 void BallScene::fade_tiles_in(std::uint32_t) {
   for (int i = 0; i < kTileCount; ++i)
-    fade_bytes(TileColours.data() + 3 * i, BlackPalette.data(), work_palette.data() + kTilePaletteByte + 3 * i,
-               3, tile_step(countdown_in[i]), kPaletteFade);
+    fade_bytes(TileColours.data() + 3 * i, BlackPalette.data(), work_palette_.data() + kTilePaletteByte + 3 * i,
+               3, tile_step(countdown_in_[i]), kPaletteFade);
 }
 
 // Every tile whitens from colour A, the corners' colour, not from its own.
 void BallScene::fade_tiles_out(std::uint32_t) {
   for (int i = 0; i < kTileCount; ++i)
-    fade_bytes(WhitePalette.data(), TileColours.data(), work_palette.data() + kTilePaletteByte + 3 * i, 3,
-               tile_step(countdown_out[i]), kPaletteFade);
+    fade_bytes(WhitePalette.data(), TileColours.data(), work_palette_.data() + kTilePaletteByte + 3 * i, 3,
+               tile_step(countdown_out_[i]), kPaletteFade);
 }
 
 void BallScene::morph_to_shape(int shape, std::uint32_t t) {
-  morph_target = shape;
+  morph_target_ = shape;
   const auto n = std::int16_t(fade_step(t, kMorphStarts[std::size_t(shape - 1)], kMorphTicks));
-  fade_words(shapes[shape].data(), shapes[shape - 1].data(), points.data(), kShapeValues, n, kMorphTicks);
+  fade_words(shapes_[shape].data(), shapes_[shape - 1].data(), points_.data(), kShapeValues, n, kMorphTicks);
 }
 
 bool run_ball_scene(Show& show) {

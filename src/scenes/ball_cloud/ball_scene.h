@@ -64,14 +64,13 @@ class BallScene : public TimelineScene {
   void fade_tiles_out(std::uint32_t t);
   void fade_balls_out(std::uint32_t t);
 
-  // Scene state.
-  std::array<ShapeSet, kShapeSetCount> shapes;  // BallShapes; set 0 is the random cloud
-  Palette work_palette{};                       // the scene's own, tiles and balls fading apart
-  ShapeSet points{};                            // the balls now: every x, then every y, then every z
-  std::array<ProjectedBall, kBallCount> projected{};
-  int morph_target = 1;
-  std::array<std::int16_t, kTileCount> countdown_in = TileCountdownIn;
-  std::array<std::int16_t, kTileCount> countdown_out = TileCountdownOut;
+  const std::array<ShapeSet, kShapeSetCount>& shapes() const { return shapes_; }
+  const Palette& work_palette() const { return work_palette_; }
+  ShapeSet& points() { return points_; }
+  std::array<ProjectedBall, kBallCount>& projected() { return projected_; }
+  int morph_target() const { return morph_target_; }
+  std::array<std::int16_t, kTileCount>& countdown_in() { return countdown_in_; }
+  std::array<std::int16_t, kTileCount>& countdown_out() { return countdown_out_; }
 
  private:
   // Paints one sprite with its top-left pixel at page pixel (column, row).
@@ -80,6 +79,13 @@ class BallScene : public TimelineScene {
   Show& show_;
   std::span<const std::uint8_t> sprites_;
   std::span<const std::uint8_t> ball_palette_;
+  std::array<ShapeSet, kShapeSetCount> shapes_;  // BallShapes; set 0 is the random cloud
+  Palette work_palette_{};                       // the scene's own, tiles and balls fading apart
+  ShapeSet points_{};                            // the balls now: every x, then every y, then every z
+  std::array<ProjectedBall, kBallCount> projected_{};
+  int morph_target_ = 1;
+  std::array<std::int16_t, kTileCount> countdown_in_ = TileCountdownIn;
+  std::array<std::int16_t, kTileCount> countdown_out_ = TileCountdownOut;
 };
 
 }  // namespace orb

@@ -43,9 +43,9 @@ void CurveTrailScene::set_up() {
 // Once a frame, however many ticks it spans: the curve drifts and the trail
 // moves on by one slot.
 void CurveTrailScene::frame_extras() {
-  for (int k = 0; k < 8; ++k) phases[k] = std::uint16_t(phases[k] + CurvePhases.drift_per_frame[k]);
-  trail_phase = (trail_phase + kSlots - 1) % kSlots;
-  dot_colour = std::uint8_t(kTrailRampFirst + (kTrailRampEntries - 1 - trail_phase));
+  for (int k = 0; k < 8; ++k) phases_[k] = std::uint16_t(phases_[k] + CurvePhases.drift_per_frame[k]);
+  trail_phase_ = (trail_phase_ + kSlots - 1) % kSlots;
+  dot_colour_ = std::uint8_t(kTrailRampFirst + (kTrailRampEntries - 1 - trail_phase_));
 }
 
 void CurveTrailScene::draw() {
@@ -74,13 +74,13 @@ void CurveTrailScene::plot(std::uint16_t page_base, std::uint16_t position, std:
 // when fewer dots were drawn: the rest still hold older curves.
 void CurveTrailScene::erase_trail_and_caption() {
   const auto page_base = std::uint16_t(show_.page_index * kPageBytes);
-  const SavedCaption& saved = caption_saved[show_.page_index];
+  const SavedCaption& saved = caption_saved_[show_.page_index];
   if (saved.rows != 0) {
     set_plane_mask(show_.machine, kAllPlanes);
     for (int k = 0; k < kCaptionRows; ++k)
       show_.display.fill(std::uint16_t(saved.offset + kRowBytes * k), kWhite, kCaptionPlaneBytes);
   }
-  for (int i = 0; i < kSlotDots; ++i) plot(page_base, trail_position(trail_phase, i), kWhite);
+  for (int i = 0; i < kSlotDots; ++i) plot(page_base, trail_position(trail_phase_, i), kWhite);
 }
 
 CurveTrailScene::CaptionPlacement CurveTrailScene::place_caption(std::uint16_t angle) const {
@@ -100,13 +100,13 @@ CurveTrailScene::CaptionPlacement CurveTrailScene::place_caption(std::uint16_t a
 void CurveTrailScene::draw_caption_and_curve() {
   Machine& m = show_.machine;
   const auto page_base = std::uint16_t(show_.page_index * kPageBytes);
-  std::array<std::uint16_t, 8> phase = phases;
-  caption_saved[show_.page_index] = {0, 0};
+  std::array<std::uint16_t, 8> phase = phases_;
+  caption_saved_[show_.page_index] = {0, 0};
 
-  const CaptionPlacement caption = place_caption(caption_angle);
+  const CaptionPlacement caption = place_caption(caption_angle_);
   if (caption.rows > 0) {
     auto to = std::uint16_t(page_base + kRowBytes * caption.screen_row + kCaptionColumnByte);
-    caption_saved[show_.page_index] = {to, caption.rows};
+    caption_saved_[show_.page_index] = {to, caption.rows};
     for (int r = 0; r < caption.rows; ++r, to = std::uint16_t(to + kRowBytes)) {
       const std::uint8_t* row = caption_.data() + kCaptionWidth * (caption.source_row + r);
       for (int plane = 0; plane < 4; ++plane) {
@@ -117,7 +117,7 @@ void CurveTrailScene::draw_caption_and_curve() {
   }
 
   // Each axis is a sum of four sines; the working phases step on per dot.
-  for (int i = 0; i < dot_count; ++i) {
+  for (int i = 0; i < dot_count_; ++i) {
     int sx = 0, sy = 0;
     for (int k = 0; k < 4; ++k) {
       phase[k] = std::uint16_t(phase[k] + CurvePhases.step_per_dot[k]);
@@ -128,8 +128,8 @@ void CurveTrailScene::draw_caption_and_curve() {
     const int y = 100 + (sy >> 2);
     const int x = 200 + (sx >> 2);
     const auto position = std::uint16_t(show_.row_offsets[y] + x);
-    store_trail_position(trail_phase, i, position);
-    plot(page_base, position, dot_colour);
+    store_trail_position(trail_phase_, i, position);
+    plot(page_base, position, dot_colour_);
   }
 }
 
@@ -141,26 +141,26 @@ void CurveTrailScene::rotate_trail_palette() {
   const std::span<const std::uint8_t> ramp = trail_ramp();
   for (int j = 0; j < kTrailRampEntries; ++j)
     for (int c = 0; c < 3; ++c)
-      rotated[std::size_t(3 * j + c)] = ramp[std::size_t(3 * ((trail_phase + j) % kTrailRampEntries) + c)];
+      rotated[std::size_t(3 * j + c)] = ramp[std::size_t(3 * ((trail_phase_ + j) % kTrailRampEntries) + c)];
   load_palette(show_.machine, kTrailRampFirst, kTrailRampEntries, rotated.data());
 }
 
 void CurveTrailScene::grow_dot_count(std::uint32_t) {
-  dot_count = dot_count + kDotStep > kSlotDots ? kSlotDots : dot_count + kDotStep;
+  dot_count_ = dot_count_ + kDotStep > kSlotDots ? kSlotDots : dot_count_ + kDotStep;
 }
 
 void CurveTrailScene::shrink_dot_count(std::uint32_t) {
-  dot_count = dot_count - kDotStep < 0 ? 0 : dot_count - kDotStep;
+  dot_count_ = dot_count_ - kDotStep < 0 ? 0 : dot_count_ - kDotStep;
 }
 
 void CurveTrailScene::caption_slide_in(std::uint32_t) {
-  caption_angle = std::uint16_t(caption_angle + kCaptionStep);
-  if (caption_angle >= kCaptionRest) caption_angle = kCaptionRest;
+  caption_angle_ = std::uint16_t(caption_angle_ + kCaptionStep);
+  if (caption_angle_ >= kCaptionRest) caption_angle_ = kCaptionRest;
 }
 
 void CurveTrailScene::caption_slide_out(std::uint32_t) {
-  caption_angle = std::uint16_t(caption_angle + kCaptionStep);
-  if (caption_angle >= kCaptionGone) caption_angle = kCaptionGone;
+  caption_angle_ = std::uint16_t(caption_angle_ + kCaptionStep);
+  if (caption_angle_ >= kCaptionGone) caption_angle_ = kCaptionGone;
 }
 
 bool run_curve_trail_scene(Show& show) {

@@ -63,17 +63,17 @@ class CurveTrailScene : public TimelineScene {
   // Dot i of slot s of TrailSlots (a linear position 320y + x).
   std::uint16_t trail_position(int slot, int i) const;
 
-  // Scene state.
-  std::array<std::uint16_t, 8> phases = CurvePhases.start;  // x0..x3, y0..y3
-  int trail_phase = 0;                                      // 0..63, picks the dots' ramp colour
-  int dot_count = 0;                                        // dots drawn this frame, 0..512
-  std::uint8_t dot_colour = 0;                              // this frame's colour for every dot
-  std::uint16_t caption_angle = 0;                          // how far the caption has slid
   struct SavedCaption {
     std::uint16_t offset;
     int rows;  // 0: nothing to erase
   };
-  std::array<SavedCaption, kPages> caption_saved{};  // what each page has to erase
+
+  const std::array<std::uint16_t, 8>& phases() const { return phases_; }
+  int& trail_phase() { return trail_phase_; }
+  int& dot_count() { return dot_count_; }
+  std::uint8_t dot_colour() const { return dot_colour_; }
+  std::uint16_t& caption_angle() { return caption_angle_; }
+  const std::array<SavedCaption, kPages>& caption_saved() const { return caption_saved_; }
 
  private:
   void store_trail_position(int slot, int i, std::uint16_t position);
@@ -83,6 +83,12 @@ class CurveTrailScene : public TimelineScene {
   std::span<std::uint8_t> trail_slots_;  // TrailSlots: ScratchA, never cleared
   std::span<const std::uint8_t> caption_;
   const CurveSines& sines_;
+  std::array<std::uint16_t, 8> phases_ = CurvePhases.start;  // x0..x3, y0..y3
+  int trail_phase_ = 0;                                      // 0..63, picks the dots' ramp colour
+  int dot_count_ = 0;                                        // dots drawn this frame, 0..512
+  std::uint8_t dot_colour_ = 0;                              // this frame's colour for every dot
+  std::uint16_t caption_angle_ = 0;                          // how far the caption has slid
+  std::array<SavedCaption, kPages> caption_saved_{};         // what each page has to erase
 };
 
 }  // namespace orb

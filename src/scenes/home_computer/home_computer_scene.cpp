@@ -43,7 +43,7 @@ void HomeComputerScene::set_up() {
 
 void HomeComputerScene::draw_cell(std::uint8_t code) {
   const std::span<const std::uint8_t, 8> glyph = font_.glyph(code);
-  const int cell = kCellBytes * text_cursor.row + text_cursor.column;
+  const int cell = kCellBytes * text_cursor_.row + text_cursor_.column;
   for (int k = 0; k < 8; ++k) show_.display.write(std::uint16_t(cell + kRowBytes * k), glyph[k]);
 }
 
@@ -58,12 +58,12 @@ void HomeComputerScene::print_boot_text() {
     }
     if (code == 0) return;
     if (code == 10) {
-      ++text_cursor.row;
+      ++text_cursor_.row;
     } else if (code == 13) {
-      text_cursor.column = 0;
+      text_cursor_.column = 0;
     } else {
       draw_cell(code);
-      ++text_cursor.column;
+      ++text_cursor_.column;
     }
   }
 }
@@ -84,7 +84,7 @@ bool HomeComputerScene::type_step() {
     // a few frames at the next cell, as a real one does after a key.
     blink_counter_ = kCursorPauseAfterKey;
     draw_cell(TypedCommand[std::size_t(next_key_)].code);
-    ++text_cursor.column;
+    ++text_cursor_.column;
     if (++next_key_ == int(kTypedKeys)) return false;
     delay_left_ = TypedCommand[std::size_t(next_key_)].delay;
   }

@@ -78,13 +78,14 @@ class HomeComputerScene {
   // The hold, black, and the last frames.
   void finish();
 
-  TextCursor text_cursor;
+  const TextCursor& text_cursor() const { return text_cursor_; }
   int keys_typed() const { return next_key_; }
 
  private:
   Show& show_;
   Machine& m_;
   BootFont font_;
+  TextCursor text_cursor_;
   int next_key_ = 0;
   int delay_left_ = TypedCommand[0].delay;
   int blink_counter_ = kBlinkFrames;

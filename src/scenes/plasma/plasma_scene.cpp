@@ -52,10 +52,10 @@ const std::array<TimelineEvent<PlasmaScene>, 4> PlasmaScene::kTimeline = {{
 PlasmaScene::PlasmaScene(Show& show) : show_(show) {
   const PlasmaLayer* sources[] = {&PlasmaLayerA, &PlasmaLayerB};
   for (int l = 0; l < 2; ++l) {
-    layers[l].layer = sources[l];
+    layers_[l].layer = sources[l];
     for (int k = 0; k < 8; ++k) {
-      layers[l].base_angle[k] = std::uint16_t(sources[l]->base_angle_start[k]);
-      layers[l].swing_angle[k] = std::uint16_t(sources[l]->swing_angle_start[k]);
+      layers_[l].base_angle[k] = std::uint16_t(sources[l]->base_angle_start[k]);
+      layers_[l].swing_angle[k] = std::uint16_t(sources[l]->swing_angle_start[k]);
     }
   }
 }
@@ -75,7 +75,7 @@ void PlasmaScene::upload_palette() {
 }
 
 void PlasmaScene::advance_plasma_angles() {
-  for (LayerState& state : layers) {
+  for (LayerState& state : layers_) {
     const PlasmaLayer& layer = *state.layer;
     for (int k = 0; k < 8; ++k) {
       const std::int32_t swing = layer.swing_amplitude[k] * show_.sine.sine(state.swing_angle[k]);
@@ -86,23 +86,23 @@ void PlasmaScene::advance_plasma_angles() {
 }
 
 void PlasmaScene::draw() {
-  plane_mask_cycle = kPlaneMaskCycleStart;
-  draw_plasma_layer(layers[0], show_.page_index);
-  rotate_plane_mask(plane_mask_cycle);
-  draw_plasma_layer(layers[1], show_.page_index);
-  rotate_plane_mask(plane_mask_cycle);
+  plane_mask_cycle_ = kPlaneMaskCycleStart;
+  draw_plasma_layer(layers_[0], show_.page_index);
+  rotate_plane_mask(plane_mask_cycle_);
+  draw_plasma_layer(layers_[1], show_.page_index);
+  rotate_plane_mask(plane_mask_cycle_);
 }
 
 void PlasmaScene::draw_plasma_layer(const LayerState& state, int page) {
-  sum_terms(show_.sine, state, 0, plasma_columns);
-  sum_terms(show_.sine, state, 4, plasma_rows);
+  sum_terms(show_.sine, state, 0, plasma_columns_);
+  sum_terms(show_.sine, state, 4, plasma_rows_);
   const FoldTable& fold = *state.layer->fold_table;
   std::array<std::uint8_t, kColumns> row_bytes;
   for (int i = 0; i < kRows; ++i) {
-    set_plane_mask(show_.machine, PlaneMask(plane_mask_cycle & 0x0F));
-    rotate_plane_mask(plane_mask_cycle);
+    set_plane_mask(show_.machine, PlaneMask(plane_mask_cycle_ & 0x0F));
+    rotate_plane_mask(plane_mask_cycle_);
     for (int m = 0; m < kColumns; ++m)
-      row_bytes[m] = fold[((plasma_columns[m] + plasma_rows[i]) >> 4) & 0xFF];
+      row_bytes[m] = fold[((plasma_columns_[m] + plasma_rows_[i]) >> 4) & 0xFF];
     show_.display.copy_in(std::uint16_t(16384 * page + kBytesPerRow * (kFirstRow + i)),
                           row_bytes.data(), kColumns);
   }

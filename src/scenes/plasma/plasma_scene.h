@@ -57,16 +57,18 @@ class PlasmaScene : public TimelineScene {
   void fade_plasma_a_out(std::uint32_t t);
   void fade_plasma_b_out(std::uint32_t t);
 
-  std::array<LayerState, 2> layers;  // A, then B
-  // PlasmaColumns and PlasmaRows of the layer being drawn.
-  std::array<std::uint16_t, kColumns> plasma_columns{};
-  std::array<std::uint16_t, kRows> plasma_rows{};
-  // Rotated once a row: its low nibble is the pair of planes a row's byte
-  // writes reach, alternating between rows and between the layers.
-  PlaneMask plane_mask_cycle = 0xAA;
+  std::array<LayerState, 2>& layers() { return layers_; }
+  PlaneMask plane_mask_cycle() const { return plane_mask_cycle_; }
 
  private:
   Show& show_;
+  std::array<LayerState, 2> layers_;  // A, then B
+  // PlasmaColumns and PlasmaRows of the layer being drawn.
+  std::array<std::uint16_t, kColumns> plasma_columns_{};
+  std::array<std::uint16_t, kRows> plasma_rows_{};
+  // Rotated once a row: its low nibble is the pair of planes a row's byte
+  // writes reach, alternating between rows and between the layers.
+  PlaneMask plane_mask_cycle_ = 0xAA;
 };
 
 }  // namespace orb

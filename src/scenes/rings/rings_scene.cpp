@@ -33,7 +33,7 @@ RingsScene::RingsScene(Show& show) : show_(show) {
   shifted_[0] = ring_picture().data();
   for (int s = 1; s <= 7; ++s) shifted_[s] = show.shifted_rings(s).data();
   for (int layer = 0; layer < 3; ++layer)
-    angles[layer] = {RingLayers[layer].x_start, RingLayers[layer].y_start,
+    angles_[layer] = {RingLayers[layer].x_start, RingLayers[layer].y_start,
                      RingLayers[layer].wave_start};
 }
 
@@ -45,7 +45,7 @@ void RingsScene::set_up() {
 void RingsScene::tick_extras() {
   for (int layer = 0; layer < 3; ++layer) {
     const RingLayer& l = RingLayers[layer];
-    LayerAngles& a = angles[layer];
+    LayerAngles& a = angles_[layer];
     a.x = std::uint16_t(a.x + l.x_speed);
     a.y = std::uint16_t(a.y + l.y_speed);
     a.wave = std::uint16_t(a.wave + l.wave_speed);
@@ -57,9 +57,9 @@ void RingsScene::upload_palette() {
 }
 
 void RingsScene::draw_rings_frame() {
-  if (word_flag != 0) {
+  if (word_flag_ != 0) {
     // The pages keep the rings they had; only the new word goes in.
-    stamp_word(word_flag);
+    stamp_word(word_flag_);
     return;
   }
   for (int layer = 0; layer < 3; ++layer) draw_ring_layer(layer, show_.page_index);
@@ -67,7 +67,7 @@ void RingsScene::draw_rings_frame() {
 
 void RingsScene::draw_ring_layer(int layer, int page) {
   const RingLayer& l = RingLayers[layer];
-  const LayerAngles& a = angles[layer];
+  const LayerAngles& a = angles_[layer];
   set_plane_mask(show_.machine, PlaneMask(1 << l.plane));
   const SineTable& sine = show_.sine;
   const std::int32_t top = l.y_amplitude * sine.sine(a.y) / FIXED_ONE + l.y_centre;
@@ -100,12 +100,12 @@ void RingsScene::fade_rings_in(std::uint32_t t) {
 template <int Word>
 void RingsScene::blank_for_word(std::uint32_t) {
   std::fill_n(show_.work_palette.begin(), kRingColours * 3, std::uint8_t(0));
-  word_flag = Word;
+  word_flag_ = Word;
 }
 
 void RingsScene::restore_ring_palette(std::uint32_t) {
   std::copy(RingPalette.begin(), RingPalette.end(), show_.work_palette.begin());
-  word_flag = 0;
+  word_flag_ = 0;
 }
 
 void RingsScene::fade_rings_out(std::uint32_t t) {

@@ -58,15 +58,17 @@ class RingsScene : public TimelineScene {
     std::uint16_t x, y, wave;
   };
 
-  // WordFlag: the word to stamp in this frame instead of drawing the rings
-  // (0: draw the rings).
-  int word_flag = 0;
-  std::array<LayerAngles, 3> angles{};
+  int word_flag() const { return word_flag_; }
+  std::array<LayerAngles, 3>& angles() { return angles_; }
 
  private:
   Show& show_;
   // ShiftedRings version s, s = 0 being the stored picture.
   std::array<const std::uint8_t*, 8> shifted_{};
+  // WordFlag: the word to stamp in this frame instead of drawing the rings
+  // (0: draw the rings).
+  int word_flag_ = 0;
+  std::array<LayerAngles, 3> angles_{};
 };
 
 }  // namespace orb

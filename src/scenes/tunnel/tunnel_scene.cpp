@@ -37,7 +37,7 @@ void TunnelScene::set_up() {
   set_row_table(show_.row_offsets, kBytesPerRow, kHeight);
 }
 
-void TunnelScene::tick_extras() { tunnel_phase = (tunnel_phase + 1) % kTunnelPathEntries; }
+void TunnelScene::tick_extras() { tunnel_phase_ = (tunnel_phase_ + 1) % kTunnelPathEntries; }
 
 void TunnelScene::draw() {
   clear_tunnel_bitmap();
@@ -61,7 +61,7 @@ void TunnelScene::draw_tunnel() {
     // The far rings look further ahead along the path and follow it at
     // fuller amplitude; the near ones stay close to the centre.
     const std::int32_t amplitude = 256 - 4 * j;
-    const int e = (tunnel_phase + 64 - j) % kTunnelPathEntries;
+    const int e = (tunnel_phase_ + 64 - j) % kTunnelPathEntries;
     const std::int32_t cy = ((tunnel_path_y(e) * amplitude) >> 8) + 100;
     const std::int32_t cx = ((tunnel_path_x(e) * amplitude) >> 8) + 160;
     const std::uint8_t* xs = ring_x + 2 * kOutlinePoints * j;
@@ -77,12 +77,12 @@ void TunnelScene::draw_tunnel() {
 }
 
 void TunnelScene::copy_bitmap_to_plane(int page) {
-  set_plane_mask(show_.machine, PlaneMask(trail_plane_mask & 0x0F));
+  set_plane_mask(show_.machine, PlaneMask(trail_plane_mask_ & 0x0F));
   show_.display.copy_in(page_start(page), tunnel_bitmap().data(), kBitmapBytes);
 }
 
 void TunnelScene::rotate_trail_plane(int next_page) {
-  if (next_page != 0) rotate_plane_mask(trail_plane_mask);
+  if (next_page != 0) rotate_plane_mask(trail_plane_mask_);
 }
 
 void TunnelScene::fade_tunnel_in(std::uint32_t t) {

@@ -55,11 +55,12 @@ class TunnelScene : public TimelineScene {
 
   std::span<std::uint8_t> tunnel_bitmap() { return show_.scratch_a().first(kBitmapBytes); }
 
-  int tunnel_phase = 0;               // the path entry, 0..971
-  PlaneMask trail_plane_mask = 0x11;  // low nibble: the plane the bitmap goes to
+  int& tunnel_phase() { return tunnel_phase_; }
 
  private:
   Show& show_;
+  int tunnel_phase_ = 0;               // the path entry, 0..971
+  PlaneMask trail_plane_mask_ = 0x11;  // low nibble: the plane the bitmap goes to
 };
 
 }  // namespace orb
