@@ -1,10 +1,14 @@
 #pragma once
 // Timed events and the frame loop that scenes 1 to 9 share.
 //
-// A scene is a class with its state and handlers. It gives the loop:
+// A scene is a class with its state (private) and handlers. Its run
+// function makes one, calls its set_up() and hands it to run_frame_loop.
+// It gives the loop:
 //   static constexpr int kPages;               pages it cycles
 //   static constexpr std::uint32_t kEndTime;   absolute frame clock end
-//   static constexpr std::array<TimelineEvent<Scene>, N> kTimeline;
+//   static const std::array<TimelineEvent<Scene>, N> kTimeline;
+//                                              rows from the scene's named
+//                                              times and kUntilSceneEnd
 //   void draw();                               the picture into page show.page_index
 //   std::uint16_t page_start(int page) const;  start address of a page
 //   void upload_palette();                     after show_page (inside the retrace)
