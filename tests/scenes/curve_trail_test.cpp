@@ -218,7 +218,8 @@ TEST_F(CurveTrailTest, PhasesDriftOncePerFrameHoweverManyTicks) {
   show.frame_clock.ticks = 2005;
   dispatch_timeline(show, scene, CurveTrailScene::kTimeline);
   EXPECT_EQ(scene.dot_count(), 20) << "five ticks of growth";
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(scene.phases()[k], CurvePhases.start[k] + CurvePhases.drift_per_frame[k]);
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(scene.phases()[k], CurvePhases.start[k] + CurvePhases.drift_per_frame[k]);
   EXPECT_EQ(scene.trail_phase(), 63);
   EXPECT_EQ(scene.dot_colour(), 16);
 }

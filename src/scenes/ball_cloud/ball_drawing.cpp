@@ -44,7 +44,8 @@ void BallScene::project_balls() {
   build_rotation(sine, show_.rotation, angles.first(0) & 0x0FFC, angles.first(1) & 0x0FFC,
                  angles.first(2) & 0x0FFC);
   for (int i = 0; i < kBallCount; ++i) {
-    const Point16 r = rotate_point(show_.rotation, points_[i], points_[kBallCount + i], points_[2 * kBallCount + i]);
+    const Point16 r =
+        rotate_point(show_.rotation, points_[i], points_[kBallCount + i], points_[2 * kBallCount + i]);
     const auto x = std::int16_t(r.x + ox), y = std::int16_t(r.y + oy), z = std::int16_t(r.z + oz);
     projected_[i] = {project(x, z, kCentreColumn), project(y, z, kCentreRow), z};
   }

@@ -100,8 +100,8 @@ void BallScene::count_down_tiles_out(std::uint32_t) { count_down(countdown_out_)
 
 void BallScene::fade_tiles_in(std::uint32_t) {
   for (int i = 0; i < kTileCount; ++i)
-    fade_bytes(TileColours.data() + 3 * i, BlackPalette.data(), work_palette_.data() + kTilePaletteByte + 3 * i,
-               3, tile_step(countdown_in_[i]), kPaletteFade);
+    fade_bytes(TileColours.data() + 3 * i, BlackPalette.data(),
+               work_palette_.data() + kTilePaletteByte + 3 * i, 3, tile_step(countdown_in_[i]), kPaletteFade);
 }
 
 // Every tile whitens from colour A, the corners' colour, not from its own.
