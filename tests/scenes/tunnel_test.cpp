@@ -2,11 +2,11 @@
 // plane rotation behind the trails and its fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "display/palette.h"
@@ -132,11 +132,13 @@ TEST_F(TunnelSceneTest, EveryPageHoldsItsLastFourPicturesOnePerPlane) {
       visits[page].emplace_back(bitmap.begin(), bitmap.end());
       // Until a page has had four visits, its other planes are still clear.
       const auto& seen = visits[page];
-      std::multiset<Bitmap> planes, last;
-      for (int p = 0; p < 4; ++p) planes.insert(plane_of_page(p, page));
+      // The four planes are the last four pictures in some order.
+      std::vector<Bitmap> planes, last;
+      for (int p = 0; p < 4; ++p) planes.push_back(plane_of_page(p, page));
       for (std::size_t k = 0; k < 4; ++k)
-        last.insert(k < seen.size() ? seen[seen.size() - 1 - k] : Bitmap(8000, 0));
-      ASSERT_EQ(planes, last) << "first page " << first_page << " frame " << f << " page " << page;
+        last.push_back(k < seen.size() ? seen[seen.size() - 1 - k] : Bitmap(8000, 0));
+      ASSERT_TRUE(std::is_permutation(planes.begin(), planes.end(), last.begin(), last.end()))
+          << "first page " << first_page << " frame " << f << " page " << page;
     }
   }
 }
