@@ -9,6 +9,7 @@
 #include "maths/random.h"
 #include "maths/sine_table.h"
 #include "pc/machine.h"
+#include "pc/system_ports.h"
 #include "capture/offline_backend.h"
 #include "probe/show_probe.h"
 #include "shell/frame_clock.h"
@@ -28,9 +29,9 @@ struct RunningShow {
     show->frame_clock.ticks = t;
     probe.set_frame_clock(&show->frame_clock.ticks);
     m.set_interrupt_vector(Machine::kTimerVector, [this] { timer_prologue(m, show->frame_clock); });
-    m.out8(0x43, 0x36);
-    m.out8(0x40, FrameClock::kTimerCount & 0xFF);
-    m.out8(0x40, FrameClock::kTimerCount >> 8);
+    m.out8(pit::kModePort, pit::kChannel0SquareWave);
+    m.out8(pit::kChannel0Port, FrameClock::kTimerCount & 0xFF);
+    m.out8(pit::kChannel0Port, FrameClock::kTimerCount >> 8);
   }
 
   // Pixel (x, y) of a page of the unchained 256-colour mode, 80-byte rows.
