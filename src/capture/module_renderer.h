@@ -6,6 +6,8 @@
 #include <memory>
 #include <span>
 
+#include "pc/timing.h"
+
 namespace openmpt {
 class module;
 }
@@ -51,7 +53,7 @@ class ModuleRenderer {
 
 // Output frames of the time line up to time t (ns since power-on).
 constexpr std::int64_t frames_at(std::int64_t t_ns, int sample_rate) {
-  return t_ns * sample_rate / 1'000'000'000;
+  return timing::scale(t_ns, sample_rate, timing::kNanosPerSecond);
 }
 
 }  // namespace orb

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture/pcm_sink.h"
+#include "pc/timing.h"
 
 namespace orb {
 
@@ -139,7 +140,7 @@ void LiveAudioDevice::set_quiet(bool quiet, timing::Nanos t) {
   impl_->lock();
   impl_->pacer.set_quiet(quiet);
   // Heard again: the song belongs where the time line is now.
-  if (!quiet) impl_->pacer.anchor(host_ns(), (t - impl_->t0) * kSampleRate / 1'000'000'000);
+  if (!quiet) impl_->pacer.anchor(host_ns(), timing::scale(t - impl_->t0, kSampleRate, timing::kNanosPerSecond));
   impl_->unlock();
 }
 

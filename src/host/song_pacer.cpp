@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "capture/pcm_sink.h"
+#include "pc/timing.h"
 
 namespace orb {
 
@@ -21,7 +22,7 @@ constexpr std::int64_t kBurstBuffers = 10;
 constexpr std::int64_t kFitMinimum = 50;  // half a second of buffers
 constexpr std::int64_t kSettleFrames = kSampleRate;  // one second
 
-std::int64_t frames_for(std::int64_t ns) { return ns * kSampleRate / 1'000'000'000; }
+std::int64_t frames_for(std::int64_t ns) { return timing::scale(ns, kSampleRate, timing::kNanosPerSecond); }
 
 // Linear interpolation of n frames onto `frames`: first onto first, last
 // onto last, so consecutive buffers join without a step.

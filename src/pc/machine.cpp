@@ -74,8 +74,7 @@ void Machine::check_quit() {
 timing::Nanos Machine::next_timer_interrupt() const {
   const std::int64_t k = pit_.delivered + 1;
   return pit_.programmed_at +
-         (k * std::int64_t(pit_.count) * 1'000'000'000 + timing::kTimerInputHz - 1) /
-             timing::kTimerInputHz;
+         timing::scale_up(k * std::int64_t(pit_.count), timing::kNanosPerSecond, timing::kTimerInputHz);
 }
 
 void Machine::advance_to(timing::Nanos t) {

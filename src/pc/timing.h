@@ -24,12 +24,24 @@ inline constexpr int kRetraceLines = 2;
 inline constexpr int kFirstActiveLine = 37;
 inline constexpr int kActiveLines = 400;
 
-// Time of dot d (rounded up, so the dot has begun at that time).
-constexpr Nanos dot_time(std::int64_t dot) {
-  return (dot * 1'000'000'000 + kDotClockHz - 1) / kDotClockHz;
+inline constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+
+// value x per / in, rounded toward zero, as value * per / in would be were
+// the product not to overflow: a clock of 25 MHz times nanoseconds passes
+// 2^63 after six minutes, 48 kHz after two days. Whole multiples of `in`
+// are scaled apart from the remainder, so this holds for centuries.
+constexpr std::int64_t scale(std::int64_t value, std::int64_t per, std::int64_t in) {
+  return value / in * per + value % in * per / in;
 }
+// The same rounded up, for value >= 0.
+constexpr std::int64_t scale_up(std::int64_t value, std::int64_t per, std::int64_t in) {
+  return value / in * per + (value % in * per + in - 1) / in;
+}
+
+// Time of dot d (rounded up, so the dot has begun at that time).
+constexpr Nanos dot_time(std::int64_t dot) { return scale_up(dot, kNanosPerSecond, kDotClockHz); }
 // Dot that is under way at time t.
-constexpr std::int64_t dot_at(Nanos t) { return t * kDotClockHz / 1'000'000'000; }
+constexpr std::int64_t dot_at(Nanos t) { return scale(t, kDotClockHz, kNanosPerSecond); }
 
 constexpr Nanos retrace_start(std::int64_t refresh) { return dot_time(refresh * kDotsPerRefresh); }
 

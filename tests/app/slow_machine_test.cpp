@@ -104,5 +104,16 @@ TEST(WholeShow, OnASlowMachineKeepsToTheFrameClockAndEveryPartStillEnds) {
   }
 }
 
+// A tenth of a second a frame: scene 10, which counts frames, runs on past
+// six minutes of emulated time, where a 64-bit count of dots in nanoseconds
+// once wrapped and the scene never ended.
+TEST(WholeShow, OnAVerySlowMachineRunsPastSixMinutesAndEnds) {
+  const std::vector<Refresh> rows = run_logged("--from-scene 10 --to-scene 10 --test-frame-cost-us 100000", "crawl");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back().scene, 10);
+  EXPECT_GT(rows.back().time_us, 400'000'000);
+  for (std::size_t i = 1; i < rows.size(); ++i) ASSERT_GT(rows[i].time_us, rows[i - 1].time_us) << rows[i];
+}
+
 }  // namespace
 }  // namespace orb
