@@ -1,7 +1,9 @@
 #include "app/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <set>
+#include <utility>
 
 #include "shell/scene_table.h"
 
@@ -124,7 +126,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, int l
       o.full_stereo = true;
     } else if (a == "--choice") {
       if (!value(v)) return std::nullopt;
-      if (v == "ESC" || v == "Esc") v = "esc";
+      for (char& c : v) c = char(std::tolower(static_cast<unsigned char>(c)));
       if (!(v == "esc" || (v.size() == 1 && v[0] >= '0' && v[0] <= '7'))) {
         error = "--choice takes 0..7 or esc, not '" + v + "'";
         return std::nullopt;
@@ -179,16 +181,17 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, int l
       // Not in the usage text: it exists to test the show on a slow machine.
       if (!number(0, 1'000'000, "0..1000000 microseconds", o.test_frame_cost_us)) return std::nullopt;
     } else if (a == "--test-signal") {
-      // Not in the usage text either: CLOCK=INT or CLOCK=TERM, CLOCK as for
-      // --screenshot, so a test can interrupt the show at a known moment.
+      // Not in the usage text either: CLOCK=INT, CLOCK=TERM or CLOCK=HUP,
+      // CLOCK as for --screenshot, so a test can interrupt the show at a
+      // known moment.
       if (!value(v)) return std::nullopt;
       const auto eq = v.find('=');
       const std::string clock = v.substr(0, eq), name = eq == std::string::npos ? "" : v.substr(eq + 1);
       Options::SignalRequest r;
       r.title = clock == "title";
-      r.terminate = name == "TERM";
-      if ((!r.title && !parse_int(clock, 0, 0xFFFFFFFFL, n)) || (name != "INT" && name != "TERM")) {
-        error = "--test-signal takes CLOCK=INT or CLOCK=TERM, not '" + v + "'";
+      r.name = name;
+      if ((!r.title && !parse_int(clock, 0, 0xFFFFFFFFL, n)) || (name != "INT" && name != "TERM" && name != "HUP")) {
+        error = "--test-signal takes CLOCK=INT, CLOCK=TERM or CLOCK=HUP, not '" + v + "'";
         return std::nullopt;
       }
       if (!r.title) r.clock = std::uint32_t(n);
@@ -206,6 +209,32 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, int l
   if (o.test_frame_cost_us > 0 && !o.headless && !o.render) {
     error = "--test-frame-cost-us needs --headless or --render";
     return std::nullopt;
+  }
+  // Options that could do nothing with the others given.
+  if ((o.headless || o.render) && (o.scale || o.fullscreen)) {
+    error = std::string(o.scale ? "--scale" : "--fullscreen") + " is for the window, which " +
+            (o.render ? "--render" : "--headless") + " does without";
+    return std::nullopt;
+  }
+  if (given.count("--render-size") && !o.render) {
+    error = "--render-size needs --render";
+    return std::nullopt;
+  }
+  std::vector<std::pair<const char*, const std::string*>> outputs;
+  for (const ScreenshotRequest& r : o.screenshots) outputs.push_back({"--screenshot", &r.path});
+  if (o.frame_log) outputs.push_back({"--frame-log", &*o.frame_log});
+  if (o.wav) outputs.push_back({"--wav", &*o.wav});
+  if (o.render) outputs.push_back({"--render", &*o.render});
+  for (const auto& [option, name] : outputs) {
+    // Standard output carries the show's text, so it cannot carry a file.
+    if (*name == "-") {
+      error = std::string(option) + " takes a file name; '-' (standard output) carries orb's text";
+      return std::nullopt;
+    }
+    if (name->empty() || name->back() == '/') {
+      error = std::string(option) + ": '" + *name + "' is not a file name";
+      return std::nullopt;
+    }
   }
   return o;
 }

@@ -32,11 +32,12 @@ struct Options {
   // Offline only, for tests: every drawn frame costs this much emulated
   // time, as on a machine too slow to draw a frame a refresh.
   int test_frame_cost_us = 0;
-  // For tests: this process gets SIGINT or SIGTERM at a chosen moment.
+  // For tests: this process gets SIGINT, SIGTERM or SIGHUP at a chosen
+  // moment.
   struct SignalRequest {
     bool title = false;       // as the title page waits for its key
     std::uint32_t clock = 0;  // else: the first refresh at or after this frame clock
-    bool terminate = false;   // SIGTERM rather than SIGINT
+    std::string name;         // "INT", "TERM" or "HUP"
   };
   std::optional<SignalRequest> test_signal;
 };

@@ -1,13 +1,18 @@
 #include "app/program.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "capture/atomic_file.h"
 #include "capture/capture_outputs.h"
+#include "capture/child_process.h"
+#include "capture/first_scene_sound.h"
 #include "host/signal_guard.h"
 #include "host/live_backend.h"
 #include "pc/machine.h"
@@ -26,12 +31,25 @@ namespace orb {
 
 namespace {
 
-int fail(std::string message) {
+// Exit statuses besides 0 (what was asked was done) and 128 + the signal
+// for a render interrupted by one.
+constexpr int kOutputFailed = 1;  // an output, or the machine, failed
+constexpr int kBadCommandLine = 2;
+
+int fail(std::string message, int status = kBadCommandLine) {
   // One line, whatever the user typed into the value it quotes.
   for (char& c : message)
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "orb: %s\n", message.c_str());
-  return 2;
+  return status;
+}
+
+// --help and --version: their text is what was asked for, so a failure to
+// write it is one.
+int print_text(const char* text) {
+  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0)
+    return fail(std::string("cannot write to standard output: ") + std::strerror(errno), kOutputFailed);
+  return 0;
 }
 
 HostKey key_for_choice(const std::string& choice) {
@@ -77,21 +95,27 @@ std::vector<NamedOutput> output_files(const Options& options) {
 }
 
 // Output files are checked before the run, so a long run does not fail at
-// its end, and two outputs never write over each other.
-bool check_output_files(const Options& options, const VideoSettings& video, std::string& error) {
+// its end, and two outputs never write over each other. Returns 0, or the
+// exit status: a command line that contradicts itself is a bad one, a
+// folder that is missing or read-only a failed output.
+int check_output_files(const Options& options, const VideoSettings& video, std::string& error) {
   const std::vector<NamedOutput> outputs = output_files(options);
+  std::unordered_map<std::string, std::size_t> named;  // by the file reached
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const auto [first, fresh] = named.emplace(output_identity(outputs[i].path), i);
+    if (fresh) continue;
+    const NamedOutput& earlier = outputs[first->second];
+    error = earlier.option == outputs[i].option
+                ? earlier.option + " names " + outputs[i].path + " twice"
+                : earlier.option + " and " + outputs[i].option + " both name " + outputs[i].path;
+    return kBadCommandLine;
+  }
   for (const NamedOutput& o : outputs)
-    if (o.option != "--render" && !can_create(o.path, error)) return false;
-  if (options.render && !check_video_target(*options.render, video, error)) return false;
-  for (std::size_t i = 0; i < outputs.size(); ++i)
-    for (std::size_t j = i + 1; j < outputs.size(); ++j)
-      if (same_file_name(outputs[i].path, outputs[j].path)) {
-        error = outputs[i].option == outputs[j].option
-                    ? outputs[i].option + " names " + outputs[j].path + " twice"
-                    : outputs[i].option + " and " + outputs[j].option + " both name " + outputs[j].path;
-        return false;
-      }
-  return true;
+    if (!can_create(o.path, error)) return kOutputFailed;
+  // What is left to fail is the video's kind or size, or ffmpeg missing.
+  if (options.render && !check_video_target(*options.render, video, error))
+    return program_on_path("ffmpeg") ? kBadCommandLine : kOutputFailed;
+  return 0;
 }
 
 void report(const std::string& problem, bool& problems) {
@@ -102,36 +126,38 @@ void report(const std::string& problem, bool& problems) {
 }  // namespace
 
 int run_program(int argc, char** argv) {
-  // From here Ctrl+C and SIGTERM end the show through its shutdown, so the
-  // outputs are complete files of what was shown, or none at all.
+  open_standard_descriptors();
+  // From here Ctrl+C, SIGTERM and SIGHUP end the show through its
+  // shutdown, so the outputs are complete files of what was shown, or none
+  // at all.
   SignalGuard signals;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = parse_options(args, last_scene_number(), error);
   if (!options) return fail(error);
-  if (options->help) {
-    std::fputs(usage_text(scene_table()).c_str(), stdout);
-    return 0;
-  }
-  if (options->version) {
-    std::printf("orb %s\n", ORB_VERSION);
-    return 0;
-  }
+  if (options->help) return print_text(usage_text(scene_table()).c_str());
+  if (options->version) return print_text((std::string("orb ") + ORB_VERSION + "\n").c_str());
   const bool live = !options->headless && !options->render;
   // What the outputs know of the show beyond the hardware.
   ShowProbe probe;
   const VideoSettings video_settings{options->render_width, options->render_height,
                                      scene_schedule(options->from_scene, options->to_scene),
                                      options->from_scene > 1, SignalGuard::signalled, &probe};
-  if (!check_output_files(*options, video_settings, error)) return fail(error);
+  if (const int status = check_output_files(*options, video_settings, error)) return fail(error, status);
+  if (options->wav && options->choice == "0")
+    std::fputs("orb: --choice 0 plays no music: the WAV holds silence\n", stderr);
 
   // The WAV and the video outlive the machine, whose sound device writes to
   // them; --wav and --render together get the same sound.
   std::unique_ptr<WavSink> wav;
   if (options->wav) {
     wav = std::make_unique<WavSink>(*options->wav);
-    if (!wav->open(error)) return fail(error);
+    if (!wav->open(error)) return fail(error, kOutputFailed);
   }
+  // Like the video, a WAV of later scenes starts on the first of them.
+  std::unique_ptr<FirstSceneSound> wav_from_scene;
+  if (wav && options->from_scene > 1) wav_from_scene = std::make_unique<FirstSceneSound>(probe, *wav);
+  PcmSink* wav_input = wav_from_scene ? static_cast<PcmSink*>(wav_from_scene.get()) : wav.get();
   MachineConfig machine_config;
   machine_config.frame_cost = timing::Nanos(options->test_frame_cost_us) * 1000;
   std::string no_window;
@@ -139,18 +165,17 @@ int run_program(int argc, char** argv) {
   std::unique_ptr<VideoRender> video;
   if (options->render) {
     video = std::make_unique<VideoRender>(*options->render, video_settings);
-    if (!video->start(error)) return fail(error);
+    if (!video->start(error)) return fail(error, kOutputFailed);
   }
   std::unique_ptr<PcmTee> both;
-  if (wav && video) both = std::make_unique<PcmTee>(*wav, video->sound());
-  PcmSink* capture = both ? static_cast<PcmSink*>(both.get())
-                     : video ? &video->sound()
-                             : static_cast<PcmSink*>(wav.get());
+  if (wav && video) both = std::make_unique<PcmTee>(*wav_input, video->sound());
+  PcmSink* capture = both ? static_cast<PcmSink*>(both.get()) : video ? &video->sound() : wav_input;
 
   Machine machine(*backend, machine_config);
   TerminalEcho terminal;
   machine.add_console_observer(&terminal);
   if (video) machine.add_observer(video.get());
+  if (wav_from_scene) machine.add_observer(wav_from_scene.get());
   IntroSettings settings;
   settings.module = find_asset("music.mod");
   if (settings.module) {
@@ -168,14 +193,15 @@ int run_program(int argc, char** argv) {
   machine.add_observer(&screenshots);
   FrameLogOutput frame_log(probe);
   if (options->frame_log) {
-    if (!frame_log.open(*options->frame_log, error)) return fail(error);
+    if (!frame_log.open(*options->frame_log, error)) return fail(error, kOutputFailed);
     machine.add_observer(&frame_log);
   }
 
   std::unique_ptr<SignalAtMoment> test_signal;
   if (options->test_signal) {
     const Options::SignalRequest& r = *options->test_signal;
-    test_signal = std::make_unique<SignalAtMoment>(probe, r.title, r.clock, r.terminate ? SIGTERM : SIGINT);
+    const int number = r.name == "TERM" ? SIGTERM : r.name == "HUP" ? SIGHUP : SIGINT;
+    test_signal = std::make_unique<SignalAtMoment>(probe, r.title, r.clock, number);
     machine.add_observer(test_signal.get());
   }
 
@@ -190,11 +216,15 @@ int run_program(int argc, char** argv) {
                  no_window.c_str());
 
   // A show that ran but lost an output is not a success; one the user ended
-  // early keeps what it showed, and an unfinished video is no loss.
+  // early keeps what it showed. A video is all or nothing: one the user
+  // stopped is not there, and the status says so, 128 + the signal as a
+  // shell reports a program the signal ended.
   const bool left_early = backend->quit_requested();
   bool problems = false;
+  bool render_interrupted = false;
   if (video && !video->finish(error)) {
-    if (left_early || video->interrupted()) std::fprintf(stderr, "orb: %s\n", error.c_str());
+    render_interrupted = video->interrupted() || left_early;
+    if (render_interrupted) std::fprintf(stderr, "orb: %s\n", error.c_str());
     else report(error, problems);
   }
   if (wav && !wav->commit(error)) report(error, problems);
@@ -202,7 +232,8 @@ int run_program(int argc, char** argv) {
   for (const std::string& p : screenshots.problems()) report(p, problems);
   if (!left_early)
     for (const std::string& p : screenshots.unmet()) report("no screenshot " + p, problems);
-  if (status == 0 && problems) status = 1;
+  if (status == 0 && problems) status = kOutputFailed;
+  if (status == 0 && render_interrupted) status = 128 + (SignalGuard::signal_number() ? SignalGuard::signal_number() : SIGINT);
   return status;
 }
 

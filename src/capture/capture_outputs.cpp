@@ -59,7 +59,7 @@ bool FrameLogOutput::open(const std::string& path, std::string& error) {
     file_.reset();
     return false;
   }
-  std::fputs("refresh,time_us,frame_clock,scene,start_address,width,height,hash\n", file_->stream());
+  file_->print("refresh,time_us,frame_clock,scene,start_address,width,height,hash\n");
   hasher_ = std::make_unique<PictureHasher>(workers_, [this](const PictureHasher::Result& r) { write_line(r); });
   return true;
 }
@@ -71,7 +71,7 @@ void FrameLogOutput::refresh_finished(const RefreshInfo& info, const Picture* pi
 
 void FrameLogOutput::write_line(const PictureHasher::Result& r) {
   const RefreshInfo& info = r.info;
-  std::fprintf(file_->stream(), "%" PRId64 ",%" PRId64 ",%" PRIu32 ",%d,%u,%d,%d,%016" PRIx64 "\n", info.number,
+  file_->print("%" PRId64 ",%" PRId64 ",%" PRIu32 ",%d,%u,%d,%d,%016" PRIx64 "\n", info.number,
                info.time / 1000, r.show.frame_clock, r.show.scene, unsigned(info.start_address), r.width,
                r.height, r.hash);
 }

@@ -1,7 +1,8 @@
 #include "capture/child_process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,13 +10,20 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 extern char** environ;
 
 namespace orb {
 
-bool program_on_path(const std::string& name) {
+namespace {
+
+// Enough for the last few lines of an ffmpeg error.
+constexpr std::size_t kKeptMessageBytes = 4096;
+
+}  // namespace
+
+std::string find_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
   std::size_t begin = 0;
@@ -27,55 +35,129 @@ bool program_on_path(const std::string& name) {
     struct stat st;
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         access(candidate.c_str(), X_OK) == 0)
-      return true;
+      return candidate;
     begin = end + 1;
   }
-  return false;
+  return "";
 }
 
 ChildProcess::~ChildProcess() {
   close_stdin();
   if (pid_ > 0) {
-    kill(pid_, SIGTERM);
+    kill(pid_, SIGKILL);
     wait();
   }
+  if (reader_.joinable()) reader_.join();
 }
 
-bool ChildProcess::start(const std::vector<std::string>& args, bool pipe_stdin,
-                         const std::string& log_path, std::string& error) {
-  int fds[2] = {-1, -1};
-  if (pipe_stdin && pipe2(fds, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+bool ChildProcess::start(const std::vector<std::string>& args, bool pipe_stdin, std::string& error) {
+  const std::string program = find_program(args[0]);
+  if (program.empty()) {
+    error = "cannot run " + args[0] + ": " + std::strerror(ENOENT);
     return false;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (pipe_stdin) posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-
+  int input[2] = {-1, -1}, messages[2] = {-1, -1}, exec_failure[2] = {-1, -1};
+  const auto close_all = [&] {
+    for (int fd : {input[0], input[1], messages[0], messages[1], exec_failure[0], exec_failure[1]})
+      if (fd >= 0) close(fd);
+  };
+  if ((pipe_stdin && pipe2(input, O_CLOEXEC) != 0) || pipe2(messages, O_CLOEXEC) != 0 ||
+      pipe2(exec_failure, O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    close_all();
+    return false;
+  }
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (pipe_stdin) close(fds[0]);
-  if (rc != 0) {
-    if (pipe_stdin) close(fds[1]);
-    error = "cannot run " + args[0] + ": " + std::strerror(rc);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only calls that are safe between fork and exec in a threaded program.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);  // the parent is already gone
+    setpgid(0, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    const int null_in = open("/dev/null", O_RDONLY), null_out = open("/dev/null", O_WRONLY);
+    dup2(pipe_stdin ? input[0] : null_in, 0);
+    dup2(null_out, 1);
+    dup2(messages[1], 2);
+    execve(program.c_str(), argv.data(), environ);
+    const int why = errno;
+    if (::write(exec_failure[1], &why, sizeof why) < 0) _exit(127);
+    _exit(127);
+  }
+  const int fork_error = errno;
+  for (int* fd : {&input[0], &messages[1], &exec_failure[1]}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+  if (pid < 0) {
+    error = "cannot run " + args[0] + ": " + std::strerror(fork_error);
+    close_all();
     return false;
   }
+  int why = 0;
+  ssize_t n;
+  while ((n = read(exec_failure[0], &why, sizeof why)) < 0 && errno == EINTR) {
+  }
+  close(exec_failure[0]);
+  exec_failure[0] = -1;
   pid_ = pid;
-  stdin_fd_ = pipe_stdin ? fds[1] : -1;
+  if (n > 0) {
+    close_all();
+    wait();
+    error = "cannot run " + args[0] + ": " + std::strerror(why);
+    return false;
+  }
+  stdin_fd_ = input[1];
+  {
+    std::lock_guard lock(mutex_);
+    messages_.clear();
+  }
+  if (reader_.joinable()) reader_.join();
+  reader_ = std::thread([this, fd = messages[0]] { keep_messages(fd); });
   return true;
+}
+
+void ChildProcess::keep_messages(int fd) {
+  char buffer[1024];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::lock_guard lock(mutex_);
+    messages_.append(buffer, std::size_t(n));
+    if (messages_.size() > kKeptMessageBytes) messages_.erase(0, messages_.size() - kKeptMessageBytes);
+  }
+  close(fd);
+}
+
+std::string ChildProcess::last_messages() const {
+  std::string text;
+  {
+    std::lock_guard lock(mutex_);
+    text = messages_;
+  }
+  // The last two lines with something in them: ffmpeg's reason, then
+  // often a summary such as "Conversion failed!".
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+    begin = end + 1;
+  }
+  std::string last;
+  for (std::size_t i = lines.size() > 2 ? lines.size() - 2 : 0; i < lines.size(); ++i)
+    last += (last.empty() ? "" : "; ") + lines[i];
+  return last;
 }
 
 bool ChildProcess::write_all(const void* data, std::size_t bytes) {
@@ -100,21 +182,26 @@ void ChildProcess::close_stdin() {
   stdin_fd_ = -1;
 }
 
-bool ChildProcess::wait() {
+bool ChildProcess::wait(bool (*stop_requested)()) {
   if (pid_ <= 0) return false;
   int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  bool killed = false;
+  for (;;) {
+    const pid_t done = waitpid(pid_, &status, stop_requested && !killed ? WNOHANG : 0);
+    if (done == pid_) break;
+    if (done < 0 && errno != EINTR) break;
+    if (stop_requested && !killed && stop_requested()) {
+      kill(pid_, SIGKILL);
+      killed = true;
+    } else if (done == 0) {
+      // A signal cuts this sleep short, so a Ctrl+C is seen at once.
+      struct timespec pause = {0, 10'000'000};
+      nanosleep(&pause, nullptr);
+    }
   }
   pid_ = -1;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string last_line_of(const std::string& path) {
-  std::ifstream in(path);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
-  return last;
+  if (reader_.joinable()) reader_.join();
+  return !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace orb

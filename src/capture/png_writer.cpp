@@ -13,6 +13,14 @@ namespace orb {
 
 namespace {
 
+// libpng writes through the output file, so that a failed write keeps the
+// system's reason; libpng then gives up at once.
+void write_to_file(png_structp png, png_bytep data, png_size_t bytes) {
+  if (!static_cast<AtomicFile*>(png_get_io_ptr(png))->write(data, bytes)) png_error(png, "write failed");
+}
+
+void flush_nothing(png_structp) {}
+
 // Rows of 0xRRGGBB pixels, `width` a row.
 bool write_rgb_png(const std::string& path, int width, int height, const std::uint32_t* pixels,
                    std::string& error) {
@@ -28,10 +36,11 @@ bool write_rgb_png(const std::string& path, int width, int height, const std::ui
   std::vector<png_byte> row(std::size_t(width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    error = "cannot write " + path;
+    if (file.failed()) return file.commit(error);  // fails, saying why
+    error = "cannot write " + path + ": the PNG encoder failed";
     return false;
   }
-  png_init_io(png, file.stream());
+  png_set_write_fn(png, &file, write_to_file, flush_nothing);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);

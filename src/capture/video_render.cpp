@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "capture/atomic_file.h"
+#include "capture/first_scene_sound.h"
 #include "capture/presentation.h"
 
 namespace orb {
@@ -36,6 +37,9 @@ const Container* container_for(const std::string& path) {
     if (ext == c.extension) return &c;
   return nullptr;
 }
+
+// An encoder whose work is thrown away is not waited for.
+bool kStopAtOnce() { return true; }
 
 // ffmpeg reads "name:" as a protocol and "-name" as an option; "file:"
 // takes any name as it is.
@@ -83,7 +87,6 @@ bool check_video_target(const std::string& path, const VideoSettings& s, std::st
 // The sound track as raw 16-bit stereo PCM, on the machine's time line.
 class VideoRender::SoundFile final : public PcmSink {
  public:
-  explicit SoundFile(std::string path) : path_(std::move(path)) {}
   ~SoundFile() override { discard(); }
 
   void discard() {
@@ -91,15 +94,19 @@ class VideoRender::SoundFile final : public PcmSink {
     file_ = nullptr;
   }
 
-  bool open(std::string& error) {
-    file_ = std::fopen(path_.c_str(), "wb");
+  bool open(std::string path, std::string& error) {
+    path_ = std::move(path);
+    file_ = std::fopen(path_.c_str(), "wbe");
     if (!file_) error = "cannot write " + path_ + ": " + std::strerror(errno);
     return file_ != nullptr;
   }
 
   void write(const std::int16_t* samples, std::size_t frames) override {
     if (!file_) return;
-    if (std::fwrite(samples, sizeof(std::int16_t) * kChannels, frames, file_) != frames) ok_ = false;
+    if (ok_ && std::fwrite(samples, sizeof(std::int16_t) * kChannels, frames, file_) != frames) {
+      ok_ = false;
+      failure_ = errno;
+    }
     frames_ += std::int64_t(frames);
   }
 
@@ -112,12 +119,15 @@ class VideoRender::SoundFile final : public PcmSink {
       const auto n = std::size_t(std::min<std::int64_t>(frames - frames_, 4096));
       write(kSilence, n);
     }
-    ok_ = std::fflush(file_) == 0 && ok_;
-    if (ok_ && frames_ > frames)
-      ok_ = ftruncate(fileno(file_), off_t(frames) * kChannels * 2) == 0;
-    ok_ = std::fclose(file_) == 0 && ok_;
+    const auto check = [&](bool fine) {
+      if (ok_ && !fine) failure_ = errno;
+      ok_ = ok_ && fine;
+    };
+    check(std::fflush(file_) == 0);
+    if (ok_ && frames_ > frames) check(ftruncate(fileno(file_), off_t(frames) * kChannels * 2) == 0);
+    check(std::fclose(file_) == 0);
     file_ = nullptr;
-    if (!ok_) error = "cannot write " + path_ + ": " + std::strerror(errno);
+    if (!ok_) error = std::string("cannot write its sound: ") + std::strerror(failure_);
     return ok_;
   }
 
@@ -126,16 +136,11 @@ class VideoRender::SoundFile final : public PcmSink {
   std::FILE* file_ = nullptr;
   std::int64_t frames_ = 0;
   bool ok_ = true;
+  int failure_ = 0;  // errno of the first failure
 };
 
 VideoRender::VideoRender(std::string path, VideoSettings settings)
-    : path_(std::move(path)),
-      settings_(settings),
-      video_part_(path_ + ".video.part"),
-      sound_part_(path_ + ".sound.part"),
-      output_part_(path_ + ".part"),
-      log_path_(path_ + ".log.part"),
-      sound_(std::make_unique<SoundFile>(sound_part_)) {}
+    : path_(std::move(path)), settings_(settings), sound_(std::make_unique<SoundFile>()) {}
 
 VideoRender::~VideoRender() {
   if (started_ && !finished_) {
@@ -145,7 +150,7 @@ VideoRender::~VideoRender() {
     }
     stop_workers();
     encoder_.close_stdin();
-    encoder_.wait();
+    encoder_.wait(kStopAtOnce);
     sound_->discard();
     remove_temporaries();
   }
@@ -156,7 +161,16 @@ PcmSink& VideoRender::sound() { return *sound_; }
 
 bool VideoRender::start(std::string& error) {
   if (!check_video_target(path_, settings_, error)) return false;
-  if (!sound_->open(error)) return false;
+  // The pieces go into a folder of this run's own, beside the video, so
+  // that nothing planted there and no other run writes into them.
+  if (!make_work_folder(path_, work_folder_, error)) return false;
+  video_part_ = work_folder_ + "/video.nut";
+  sound_part_ = work_folder_ + "/sound.raw";
+  output_part_ = work_folder_ + "/video" + std::string(container_for(path_)->extension);
+  if (!sound_->open(sound_part_, error)) {
+    remove_temporaries();
+    return false;
+  }
   // A dead encoder shows as a failed write, not as the end of this program.
   old_sigpipe_ = std::signal(SIGPIPE, SIG_IGN);
   started_ = true;
@@ -169,7 +183,7 @@ bool VideoRender::start(std::string& error) {
   for (std::string& a : video_codec(container)) args.push_back(std::move(a));
   args.insert(args.end(), {"-f", "nut", "-y", ffmpeg_file(video_part_)});
   std::string why;
-  if (!encoder_.start(args, true, log_path_, why)) return fail(error, why);
+  if (!encoder_.start(args, true, why)) return fail(error, why);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned workers = std::clamp(cores / 2, 1u, 6u);
   for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
@@ -247,25 +261,27 @@ void VideoRender::stop_workers() {
 
 bool VideoRender::finish(std::string& error) {
   if (!started_ || finished_) return fail(error, "the render did not start");
+  if (settings_.stop_requested && settings_.stop_requested()) {
+    std::lock_guard lock(mutex_);
+    write_failed_ = true;  // the workers drop what is left
+  }
   stop_workers();
   encoder_.close_stdin();
-  const bool encoded = encoder_.wait();
+  const bool encoded = encoder_.wait(settings_.stop_requested);
   progress_->end();
   if (stopped_by_interrupt(error)) return false;
   if (encoded && !write_failed_)
     std::fprintf(stderr, "orb: rendering %s: 100%%, pictures done\n", path_.c_str());
-  if (write_failed_ || !encoded) return fail(error, "ffmpeg failed: " + last_line_of(log_path_));
+  if (write_failed_ || !encoded) return fail(error, "ffmpeg failed: " + encoder_.last_messages());
   if (frames_written_ == 0) return fail(error, "the show made no pictures");
 
   // As many sound frames as the pictures last; the sound of pictures left
   // out at the start (silence: the song starts with the show) is skipped
   // when the two are put together.
-  const auto sound_frames_for = [](std::int64_t pictures) {
-    return (pictures * kFrameRateDenominator * kSampleRate + kFrameRateNumerator / 2) / kFrameRateNumerator;
-  };
-  const std::int64_t left_out = sound_frames_for(title_frames_left_out_);
+  const std::int64_t left_out = sound_frames_for_refreshes(title_frames_left_out_);
   std::string why;
-  if (!sound_->finish(sound_frames_for(title_frames_left_out_ + frames_written_), why)) return fail(error, why);
+  if (!sound_->finish(sound_frames_for_refreshes(title_frames_left_out_ + frames_written_), why))
+    return fail(error, why);
 
   std::fprintf(stderr, "orb: rendering %s: adding the sound\n", path_.c_str());
   const Container* container = container_for(path_);
@@ -280,12 +296,11 @@ bool VideoRender::finish(std::string& error) {
   if (container->mov_family) args.insert(args.end(), {"-movflags", "+faststart"});
   args.insert(args.end(), {"-f", container->ffmpeg_format, "-y", ffmpeg_file(output_part_)});
   ChildProcess muxer;
-  if (!muxer.start(args, false, log_path_, why)) return fail(error, why);
-  const bool muxed = muxer.wait();
+  if (!muxer.start(args, false, why)) return fail(error, why);
+  const bool muxed = muxer.wait(settings_.stop_requested);
   if (stopped_by_interrupt(error)) return false;
-  if (!muxed) return fail(error, "ffmpeg could not add the sound: " + last_line_of(log_path_));
-  if (std::rename(output_part_.c_str(), path_.c_str()) != 0)
-    return fail(error, std::string("cannot write ") + path_ + ": " + std::strerror(errno));
+  if (!muxed) return fail(error, "ffmpeg could not add the sound: " + muxer.last_messages());
+  if (!move_into_place(output_part_, path_, why)) return fail(error, why);
   finished_ = true;
   remove_temporaries();
   std::fprintf(stderr, "orb: rendered %s: %lld frames\n", path_.c_str(),
@@ -304,15 +319,15 @@ bool VideoRender::fail(std::string& error, const std::string& why) {
   error = "cannot render " + path_ + ": " + why;
   finished_ = true;
   encoder_.close_stdin();
-  encoder_.wait();
+  encoder_.wait(kStopAtOnce);
   sound_->discard();
   remove_temporaries();
   return false;
 }
 
 void VideoRender::remove_temporaries() {
-  for (const std::string* p : {&video_part_, &sound_part_, &log_path_, &output_part_})
-    unlink(p->c_str());
+  remove_work_folder(work_folder_);
+  work_folder_.clear();
 }
 
 }  // namespace orb

@@ -6,9 +6,10 @@
 // presents it (present_frame: 4:3 inside the border, sharp pixels) at a
 // fixed size, by a few worker threads, and piped as raw RGB to an ffmpeg
 // that encodes it at the VGA's exact refresh rate, 25,175,000 / 359,200
-// frames a second, into a temporary video beside the output (NUT, whose
-// time base is the frame rate itself, so every picture lasts exactly one
-// refresh; Matroska would round each to the millisecond).
+// frames a second, into a temporary video in a folder of the render's own
+// beside the output (NUT, whose time base is the frame rate itself, so
+// every picture lasts exactly one refresh; Matroska would round each to the
+// millisecond).
 // Sound: the offline music device writes the time line's sound into
 // sound(), kept as raw PCM in a temporary file; once the show has ended a
 // second ffmpeg puts video and sound together. Two steps rather than one
@@ -103,7 +104,7 @@ class VideoRender final : public RefreshObserver {
 
   std::string path_;
   VideoSettings settings_;
-  std::string video_part_, sound_part_, output_part_, log_path_;
+  std::string work_folder_, video_part_, sound_part_, output_part_;
   ChildProcess encoder_;
   std::unique_ptr<SoundFile> sound_;
   bool started_ = false, finished_ = false, interrupted_ = false;

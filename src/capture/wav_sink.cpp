@@ -33,16 +33,17 @@ WavSink::WavSink(std::string path) : path_(path), file_(std::move(path)) {}
 
 bool WavSink::open(std::string& error) {
   if (!file_.open(error)) return false;
-  write_header();
+  // Sizes unknown yet: the most a RIFF file can say, as a reader of a pipe,
+  // which gets no other header, takes it to mean "until the end".
+  write_header(0xFFFFFFFFu - kHeaderBytes + 8, true);
   return true;
 }
 
-void WavSink::write_header() {
-  const std::uint32_t data_bytes = std::uint32_t(frames_ * kBytesPerFrame);
+void WavSink::write_header(std::uint32_t data_bytes, bool first) {
   std::array<std::uint8_t, kHeaderBytes> header;
   std::uint8_t* p = header.data();
   put_tag(p, "RIFF");
-  put32(p, kHeaderBytes - 8 + data_bytes);
+  put32(p, std::uint32_t(kHeaderBytes - 8 + data_bytes));
   put_tag(p, "WAVE");
   put_tag(p, "fmt ");
   put32(p, 16);
@@ -54,11 +55,12 @@ void WavSink::write_header() {
   put16(p, 16);
   put_tag(p, "data");
   put32(p, data_bytes);
-  std::fwrite(header.data(), 1, header.size(), file_.stream());
+  if (first) file_.write(header.data(), header.size());
+  else file_.rewrite_start(header.data(), header.size());
 }
 
 void WavSink::write(const std::int16_t* samples, std::size_t frames) {
-  if (!file_.stream() || frames == 0) return;
+  if (!file_.is_open() || frames == 0) return;
   if (frames_ + frames > kMaxFrames) {
     too_long_ = true;
     return;
@@ -66,21 +68,16 @@ void WavSink::write(const std::int16_t* samples, std::size_t frames) {
   std::vector<std::uint8_t> bytes(frames * kBytesPerFrame);
   std::uint8_t* p = bytes.data();
   for (std::size_t i = 0; i < frames * kChannels; ++i) put16(p, std::uint16_t(samples[i]));
-  std::fwrite(bytes.data(), 1, bytes.size(), file_.stream());
+  file_.write(bytes.data(), bytes.size());
   frames_ += frames;
 }
 
 bool WavSink::commit(std::string& error) {
-  if (!file_.stream()) {
-    error = "cannot write " + path_ + ": not open";
-    return false;
-  }
   if (too_long_) {
     error = "cannot write " + path_ + ": longer than a WAV file can hold";
     return false;
   }
-  std::rewind(file_.stream());
-  write_header();
+  if (file_.is_open()) write_header(std::uint32_t(frames_ * kBytesPerFrame), false);
   return file_.commit(error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The show's sound as a WAV file: 48 kHz, stereo, 16-bit. The file appears
-// under its name only once it is complete.
+// under its name only once it is complete (a pipe or device gets it as it
+// comes, its header saying the length is unknown).
 #include <cstdint>
 #include <string>
 
@@ -21,7 +22,7 @@ class WavSink final : public PcmSink {
   std::uint64_t frames() const { return frames_; }
 
  private:
-  void write_header();
+  void write_header(std::uint32_t data_bytes, bool first);
 
   std::string path_;
   AtomicFile file_;

@@ -1,9 +1,10 @@
 #pragma once
-// Ctrl+C (SIGINT) and SIGTERM as a request to leave: while a guard lives,
-// the signal only sets a flag that the program polls, so the show ends
-// through its normal shutdown and outputs are finished or cleaned up. A
-// second signal ends the program the usual way, should it hang. A closed
-// pipe on stdout is ignored while a guard lives.
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP (the terminal closed) as a request
+// to leave: while a guard lives, the signal only sets a flag that the
+// program polls, so the show ends through its normal shutdown and outputs
+// are finished or cleaned up. A second signal ends the program the usual
+// way, should it hang. A closed pipe on stdout is ignored while a guard
+// lives.
 #include <cstdint>
 
 #include "pc/backend.h"
@@ -21,6 +22,8 @@ class SignalGuard {
   // A signal came since the first guard was made, and a guard still
   // lives (safe from any thread).
   static bool signalled();
+  // Which signal that was, or 0.
+  static int signal_number();
 };
 
 // For tests of the above: raises a signal in this process at a chosen

@@ -249,26 +249,30 @@ TEST(Interrupt, HeadlessShowEndsAtOnceWithCompleteOutputs) {
     const std::string wav = test::read_file(out / "w.wav");
     expect_complete_wav(wav, what);
     // The sound as far as the show got: it ends within a refresh of the
-    // last one (the silent run-up to a later scene has no sound).
+    // last one. A show from a later scene starts on that scene, as its
+    // video would: without the start-up, the title page and the silent
+    // run-up.
     const double seconds = double(wav.size() - test::kWavHeaderBytes) / 4 / 48'000;
     double heard = double(log.back().time_us) / 1e6;
     if (c.from_scene > 1) {
       const auto jumped = std::find_if(log.begin(), log.end(), [](const Refresh& r) { return r.scene > 0; });
       ASSERT_NE(jumped, log.begin()) << what;
       ASSERT_NE(jumped, log.end()) << what;
-      heard -= double(jumped->time_us - std::prev(jumped)->time_us) / 1e6;  // the run-up's time
+      heard -= double(jumped->time_us) / 1e6;
     }
     EXPECT_NEAR(seconds, heard, 0.015) << what;
     fs::remove_all(folder);
   }
 }
 
+// An interrupted render has not written what was asked: the status is the
+// shell's for a program the signal ended, 128 + 15.
 TEST(Interrupt, InterruptedRenderLeavesNothingAndSaysSoInOneLine) {
   const fs::path folder = scratch_folder("render");
   Child child(folder, {"--render", (folder / "out" / "show.mkv").string(), "--render-size", "320x240", "--choice",
                        "0", "--test-signal", "100=TERM"});
   ASSERT_TRUE(child.started());
-  EXPECT_EQ(child.wait(60s), 0);
+  EXPECT_EQ(child.wait(60s), 128 + SIGTERM);
   EXPECT_TRUE(files_in(folder / "out").empty()) << "left behind: " << *files_in(folder / "out").begin();
   const std::string said = child.err();
   const auto last_line = said.substr(said.rfind('\n', said.size() - 2) + 1);
@@ -314,9 +318,13 @@ TEST(Interrupt, NoDisplayNamesTheWaysToRunWithoutOne) {
 // window's close button, at a moment
 // that lands in a known part of the show; the show leaves within a moment.
 // Whether a run's frame log, as far as it has been written out, has
-// reached a scene (the log is written to its temporary name until the end).
+// reached a scene (the log is written to a temporary file beside it, named
+// after it, until the end).
 bool logged_scene(const fs::path& log, int scene) {
-  std::vector<Refresh> rows = test::read_frame_log(log.string() + ".part");
+  std::string temporary;
+  for (const std::string& name : files_in(log.parent_path()))
+    if (name.rfind("." + log.filename().string() + ".", 0) == 0) temporary = (log.parent_path() / name).string();
+  std::vector<Refresh> rows = test::read_frame_log(temporary);
   if (!rows.empty()) rows.pop_back();  // perhaps cut off
   return std::any_of(rows.begin(), rows.end(), [&](const Refresh& r) { return r.scene == scene; });
 }
@@ -385,7 +393,7 @@ TEST(Interrupt, LiveShowEndsAtOnceOnASignalOrTheWindowClosed) {
     const std::vector<Refresh> log = test::read_frame_log(folders[i] / "out" / "f.csv");
     ASSERT_FALSE(log.empty()) << what;
     EXPECT_EQ(log.back().scene, c.scene) << what;
-    EXPECT_FALSE(fs::exists(folders[i] / "out" / "f.csv.part")) << what;
+    EXPECT_EQ(files_in(folders[i] / "out"), std::set<std::string>{"f.csv"}) << what;
     fs::remove_all(folders[i]);
   }
 }

@@ -22,13 +22,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
 
 TEST(Options, GoodCommandLines) {
   std::string error;
-  auto o = parse_options({"--headless", "--choice", "esc", "--screenshot", "title=t.png", "--screenshot",
-                          "1986=a.png", "--frame-log", "f.csv", "--from-scene", "6", "--to-scene", "7", "--scale", "3",
-                          "--render-size", "1920x1080"},
+  auto o = parse_options({"--headless", "--choice", "eSc", "--screenshot", "title=t.png", "--screenshot",
+                          "1986=a.png", "--frame-log", "f.csv", "--from-scene", "6", "--to-scene", "7"},
                          error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
-  EXPECT_EQ(o->choice, "esc");
+  EXPECT_EQ(o->choice, "esc") << "in any case";
   ASSERT_EQ(o->screenshots.size(), 2u);
   EXPECT_TRUE(o->screenshots[0].title);
   EXPECT_EQ(o->screenshots[1].clock, 1986u);
@@ -36,7 +35,11 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(o->frame_log, "f.csv");
   EXPECT_EQ(o->from_scene, 6);
   EXPECT_EQ(o->to_scene, 7);
+  o = parse_options({"--scale", "3", "--fullscreen"}, error);
+  ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->scale, 3);
+  o = parse_options({"--render", "v.mkv", "--render-size", "1920x1080"}, error);
+  ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->render_width, 1920);
   EXPECT_EQ(o->render_height, 1080);
 
@@ -48,12 +51,12 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(o->test_frame_cost_us, 20000);
   ASSERT_TRUE(o->test_signal);
   EXPECT_TRUE(o->test_signal->title);
-  EXPECT_TRUE(o->test_signal->terminate);
+  EXPECT_EQ(o->test_signal->name, "TERM");
   EXPECT_EQ(o->screenshots.size(), 2u) << "--screenshot repeats";
   o = parse_options({"--test-signal", "700=INT"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->test_signal->clock, 700u);
-  EXPECT_FALSE(o->test_signal->terminate);
+  EXPECT_EQ(o->test_signal->name, "INT");
   EXPECT_EQ(usage_text(scene_table()).find("--test-"), std::string::npos);
 
   // Without --to-scene the show runs to its last scene.
@@ -105,9 +108,16 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--frame-log", "a.csv", "--frame-log", "b.csv"}, "--frame-log is given twice"},
       {{"--headless", "--test-frame-cost-us", "-1"}, "--test-frame-cost-us takes 0..1000000"},
       {{"--test-frame-cost-us", "20000"}, "--test-frame-cost-us needs --headless or --render"},
-      {{"--test-signal", "5=KILL"}, "--test-signal takes CLOCK=INT or CLOCK=TERM"},
-      {{"--test-signal", "title"}, "--test-signal takes CLOCK=INT or CLOCK=TERM"},
-      {{"--test-signal", "soon=INT"}, "--test-signal takes CLOCK=INT or CLOCK=TERM"},
+      {{"--test-signal", "5=KILL"}, "--test-signal takes CLOCK=INT, CLOCK=TERM or CLOCK=HUP"},
+      {{"--test-signal", "title"}, "--test-signal takes CLOCK=INT, CLOCK=TERM"},
+      {{"--test-signal", "soon=INT"}, "--test-signal takes CLOCK=INT, CLOCK=TERM"},
+      // Options that would do nothing with the others.
+      {{"--headless", "--scale", "2"}, "--scale is for the window, which --headless does without"},
+      {{"--render", "v.mp4", "--fullscreen"}, "--fullscreen is for the window, which --render does without"},
+      {{"--headless", "--render-size", "640x480"}, "--render-size needs --render"},
+      {{"--headless", "--wav", "-"}, "--wav takes a file name; '-' (standard output)"},
+      {{"--headless", "--screenshot", "5=-"}, "--screenshot takes a file name"},
+      {{"--headless", "--frame-log", ""}, "--frame-log: '' is not a file name"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -52,7 +52,7 @@ std::vector<std::string> ffprobe(const std::string& file, std::vector<std::strin
   ChildProcess p;
   std::string error;
   std::vector<std::string> lines;
-  if (!p.start(args, false, "/dev/null", error)) return lines;
+  if (!p.start(args, false, error)) return lines;
   p.wait();
   std::ifstream in(out);
   for (std::string line; std::getline(in, line);)
@@ -87,7 +87,7 @@ bool sound_heard_within(const std::string& file, double seconds) {
   std::string error;
   if (!p.start({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + file, "-t", std::to_string(seconds), "-map",
                 "0:a:0", "-f", "s16le", "-y", "file:" + out},
-               false, "/dev/null", error) ||
+               false, error) ||
       !p.wait())
     return false;
   std::ifstream in(out, std::ios::binary);
@@ -182,7 +182,7 @@ TEST(VideoRender, AnMkvKeepsThePresentedPicturesExactly) {
   ChildProcess ffmpeg;
   ASSERT_TRUE(ffmpeg.start({"ffmpeg", "-v", "error", "-i", "file:" + clip, "-f", "rawvideo", "-pix_fmt",
                             "rgb24", "-y", "file:" + decoded},
-                           false, "/dev/null", error))
+                           false, error))
       << error;
   ASSERT_TRUE(ffmpeg.wait());
   std::ifstream in(decoded, std::ios::binary);
