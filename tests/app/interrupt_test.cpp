@@ -1,4 +1,4 @@
-// Ctrl+C, SIGTERM and a closed window end the show at once through its
+// Ctrl+C, SIGTERM, SIGHUP and a closed window end the show at once through its
 // normal shutdown: exit status 0, the terminal left at the start of a line,
 // and every output either a complete file of what was shown or absent.
 #include <gtest/gtest.h>
@@ -205,7 +205,7 @@ TEST(Interrupt, HeadlessShowEndsAtOnceWithCompleteOutputs) {
       {"title=INT", "title", 0, 0, 0, 1},
       {"1000=TERM", "500", 1, 1000, 1, 1},
       {"5000=INT", "4990", 5, 5000, 1, 1},
-      {"12000=TERM", "10000", 10, 12000, 1, 10},
+      {"12000=HUP", "10000", 10, 12000, 1, 10},  // the terminal closed
       // The final scene sees Esc only while it types; the picture's jump and
       // the fade to black follow, 170 frames (Esc plays them at once live).
       {"16100=INT", "16000", 11, 16100, 172, 11},
