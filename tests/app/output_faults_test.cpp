@@ -154,6 +154,13 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 }
 
 TEST_F(OutputFaults, AFullDiskFailsTheRunWithTheReasonAndLeavesNoFile) {
+  // A device that is always full: as root, one of the test's own, so that
+  // a program that replaced device nodes could not take the machine's.
+  std::string full = "/dev/full";
+  if (geteuid() == 0) {
+    full = (scratch_ / "full").string();
+    ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  }
   const struct {
     std::vector<std::string> args;
     std::optional<rlim_t> limit;  // or a device that is always full
@@ -162,7 +169,7 @@ TEST_F(OutputFaults, AFullDiskFailsTheRunWithTheReasonAndLeavesNoFile) {
       {with(kSceneOne, {"--wav", "w.wav"}), 8192, "w.wav: File too large"},
       {with(kSceneOne, {"--frame-log", "f.csv"}), 8192, "f.csv: File too large"},
       {with(kSceneOne, {"--screenshot", "1500=s.png"}), 8192, "s.png: File too large"},
-      {with(kSceneOne, {"--wav", "/dev/full"}), {}, "/dev/full: No space left on device"},
+      {with(kSceneOne, {"--wav", full}), {}, "full: No space left on device"},
       {with(kSmallRender, {"--render", "v.mkv"}), 8192, "File too large"},
   };
   for (const auto& c : cases) {
@@ -173,6 +180,7 @@ TEST_F(OutputFaults, AFullDiskFailsTheRunWithTheReasonAndLeavesNoFile) {
     EXPECT_NE(said().find(c.reason), std::string::npos) << what << ": " << said();
     EXPECT_EQ(files(), std::set<std::string>{}) << what;
   }
+  EXPECT_TRUE(fs::is_character_file(full));
 }
 
 TEST_F(OutputFaults, DevicesAndPipesGetTheBytesLinksAreFollowedPlantedNamesIgnored) {
