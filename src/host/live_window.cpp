@@ -1,5 +1,8 @@
 #include "host/live_window.h"
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,49 @@ namespace {
 SDL_Point window_size(int scale) {
   const int share = kBorderShareDenominator;
   return {320 * scale * (share + 2) / share, 240 * scale * (share + 2) / share};
+}
+
+// Whether the window is on an X server that no window manager runs (a bare
+// Xvfb, a kiosk). There, SDL's full screen asks a window manager that is not
+// there and then takes the window for full-screen sized while it stays as
+// it was, so the picture is drawn for a size the window does not have.
+// Xlib is looked up in the copy SDL has loaded, if it has.
+bool on_x11_without_window_manager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return false;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                              unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  using Root = Window (*)(Display*);
+  auto intern_atom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+  auto get_property = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+  auto free_x = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+  auto root_window = reinterpret_cast<Root>(dlsym(x11, "XDefaultRootWindow"));
+  bool bare = false;
+  if (intern_atom && get_property && free_x && root_window) {
+    // A window manager keeps this property on the root window (EWMH).
+    Display* display = info.info.x11.display;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* value = nullptr;
+    const Atom check = intern_atom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    bare = get_property(display, root_window(display), check, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                        &left, &value) == Success &&
+           items == 0;
+    if (value) free_x(value);
+  }
+  dlclose(x11);
+  return bare;
+#else
+  (void)window;
+  return false;
+#endif
 }
 
 // Mesa's software rasterisers (and SDL's own software renderer) draw the GPU
@@ -103,6 +149,10 @@ bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
     destroy_surface();
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!open_surface(size, flags, true, error)) return false;
+  }
+  if (settings.fullscreen && on_x11_without_window_manager(window_)) {
+    SDL_SetWindowFullscreen(window_, 0);
+    toggle_fullscreen();
   }
   wake_event_ = SDL_RegisterEvents(1);
   if (wake_event_ == Uint32(-1)) {
@@ -282,7 +332,8 @@ void LiveWindow::handle_key(const SDL_KeyboardEvent& key) {
 // A window the user resized snaps back to the monitor's 4:3, following the
 // side that moved most; full screen and maximised windows letterbox instead.
 void LiveWindow::keep_aspect(int width, int height) {
-  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_BORDERLESS))
+    return;
   const bool width_led = std::abs(width - window_w_) * 3 >= std::abs(height - window_h_) * 4;
   const int w = width_led ? width : height * 4 / 3;
   const int h = width_led ? width * 3 / 4 : height;
@@ -291,9 +342,26 @@ void LiveWindow::keep_aspect(int width, int height) {
   if (std::abs(w - width) > 1 || std::abs(h - height) > 1) SDL_SetWindowSize(window_, w, h);
 }
 
+// Without a window manager, full screen is the window itself made
+// borderless and as large as the screen (the window is bordered otherwise),
+// so that the window has the size it is drawn for.
 void LiveWindow::toggle_fullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  const bool by_hand = flags & SDL_WINDOW_BORDERLESS;
+  const bool full = by_hand || (flags & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (by_hand) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, window_w_, window_h_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  } else if (!full && on_x11_without_window_manager(window_)) {
+    SDL_Rect screen{0, 0, window_w_, window_h_};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  } else {
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   redraw_ = true;
 }
