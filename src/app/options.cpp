@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/scene_schedule.h"
+
 #include <cctype>
 #include <charconv>
 #include <set>
@@ -44,6 +46,7 @@ bool parse_int(const std::string& s, long lo, long hi, long& out) {
 
 std::string usage_text(std::span<const SceneRow> scenes) {
   const std::string range = "1.." + std::to_string(scenes.back().number);
+  const std::string last_clock = std::to_string(scene_schedule(1, scenes.back().number).back().end_clock);
   return "usage: orb [options]\n"
          "\n"
          "Plays the intro: the title page asks for a sound card, then the show runs\n"
@@ -55,15 +58,17 @@ std::string usage_text(std::span<const SceneRow> scenes) {
          "                         as the machine allows (the title page is answered 1)\n"
          "  --screenshot CLOCK=FILE.png\n"
          "                         save the native picture of the first refresh whose frame\n"
-         "                         clock is at least CLOCK (0 is the first refresh of the\n"
-         "                         show); CLOCK 'title' saves the title page; repeatable\n"
+         "                         clock is at least CLOCK, from 0 (the first refresh of the\n"
+         "                         show) to about " + last_clock + " (its last); CLOCK 'title' saves\n"
+         "                         the title page; repeatable\n"
          "  --frame-log FILE.csv   one line per refresh: refresh, time_us, frame_clock, scene,\n"
          "                         start_address, width, height, hash (FNV-1a of the picture)\n"
          "  --render FILE          render the whole show with its music to a video file\n"
          "                         (uses ffmpeg; progress on stderr): .mp4 or .mov (H.264),\n"
          "                         .mkv (lossless FFV1 and FLAC)\n"
          "  --render-size WxH      the video's frame size (default 1440x1080; even numbers)\n"
-         "  --wav FILE             save the show's sound as played (48 kHz stereo 16-bit)\n"
+         "  --wav FILE             save the show's sound as played (48 kHz stereo 16-bit);\n"
+         "                         with --from-scene, from that scene on, as --render does\n"
          "  --from-scene N         start at scene N (" + range + "); the earlier scenes run silently\n"
          "                         in emulated time so that everything they leave is exact\n"
          "  --to-scene N           end the show after scene N (" + range + "), as Esc would there;\n"
@@ -74,7 +79,17 @@ std::string usage_text(std::span<const SceneRow> scenes) {
          "  --full-stereo          the module's hard-panned channels as stored (the default\n"
          "                         narrows them to about half width, kinder on headphones)\n"
          "  --version              print the version\n"
-         "  --help                 print this text\n";
+         "  --help                 print this text\n"
+         "\n"
+         "Outputs appear whole or not at all; a device or pipe (/dev/null, a FIFO) gets\n"
+         "the bytes directly, a link has its target replaced. Ctrl+C, SIGTERM and SIGHUP\n"
+         "end the show at once, its outputs complete files of what was shown.\n"
+         "\n"
+         "Exit status: 0 when everything asked for was written (also for a show cut\n"
+         "short); 1 when an output could not be written or the machine failed (no\n"
+         "window, no ffmpeg); 2 for a bad command line; 128 + the signal (130 for\n"
+         "Ctrl+C, 143 for SIGTERM, 129 for SIGHUP) for a render a signal stopped, which\n"
+         "writes nothing.\n";
 }
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, int last_scene,

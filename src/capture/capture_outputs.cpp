@@ -22,6 +22,7 @@ bool ScreenshotOutput::wants_picture(const RefreshInfo&) {
 
 void ScreenshotOutput::refresh_finished(const RefreshInfo&, const Picture* picture) {
   const ShowFacts show = probe_.now();
+  if (show.clock_running) last_clock_ = show.frame_clock;
   if (!picture || !show.clock_running) return;
   for (Request& r : requests_)
     if (!r.done && !r.title && show.frame_clock >= r.clock) save(r, *picture);
@@ -48,8 +49,11 @@ std::vector<std::string> ScreenshotOutput::unmet() const {
   std::vector<std::string> out;
   for (const Request& r : requests_)
     if (!r.done)
-      out.push_back(r.path + ": the show ended before " +
-                    (r.title ? std::string("the title page waited") : "frame clock " + std::to_string(r.clock)));
+      out.push_back(r.path + ": the show ended " +
+                    (r.title ? std::string("before the title page waited")
+                     : last_clock_ ? "at frame clock " + std::to_string(*last_clock_) + ", before " +
+                                         std::to_string(r.clock)
+                                   : "before its frame clock ran, before " + std::to_string(r.clock)));
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class ScreenshotOutput : public RefreshObserver {
   void save(Request& r, const Picture& picture);
 
   const ShowProbe& probe_;
+  std::optional<std::uint32_t> last_clock_;  // the show's last, for what it never reached
   std::vector<Request> requests_;
   std::vector<std::string> problems_;
 };

@@ -97,7 +97,8 @@ TEST(Screenshots, TakenAtTheFirstRefreshOnceTheClockReachesItsValue) {
   wait_retrace(m);
   EXPECT_TRUE(std::filesystem::exists(late));
   ASSERT_EQ(shots.unmet().size(), 1u);
-  EXPECT_NE(shots.unmet()[0].find("frame clock 1000"), std::string::npos);
+  EXPECT_NE(shots.unmet()[0].find("the show ended at frame clock 9, before 1000"), std::string::npos)
+      << shots.unmet()[0];
   EXPECT_TRUE(shots.problems().empty());
   std::filesystem::remove(early);
   std::filesystem::remove(late);
