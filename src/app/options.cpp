@@ -1,12 +1,11 @@
 #include "app/options.h"
 
-#include "app/scene_schedule.h"
-
 #include <cctype>
 #include <charconv>
 #include <set>
 #include <utility>
 
+#include "app/scene_schedule.h"
 #include "shell/scene_table.h"
 
 namespace orb {
