@@ -130,25 +130,23 @@ std::vector<Refresh> shown_from(const std::vector<Refresh>& whole, int from, int
 
 std::int64_t frames_at_us(long long us) { return us * kSampleRate / 1'000'000; }
 
-// The sound of a run that jumped to a scene is the whole run's sound up to
-// the moment the show's timer started (the title page), then the whole
-// run's sound from the moment the scene began, sample for sample. Scenes
-// begin right after a retrace: the one at the end of the previous scene's
-// last refresh.
-void expect_sound_spliced(const std::vector<std::uint32_t>& whole, const std::vector<std::uint32_t>& jumped,
-                          long long show_start_us, long long jump_us, const std::string& what) {
-  const auto quiet_from = std::size_t(frames_at_us(show_start_us));
-  ASSERT_LE(quiet_from, jumped.size()) << what;
-  ASSERT_TRUE(std::equal(jumped.begin(), jumped.begin() + std::ptrdiff_t(quiet_from), whole.begin()))
-      << what << ": the title page sounds different";
-  const std::vector<std::uint32_t> rest(jumped.begin() + std::ptrdiff_t(quiet_from), jumped.end());
-  constexpr std::int64_t kSetUpSlack = kSampleRate / 1000;  // the status reads before the jump
+// The sound of a run that jumped to a scene starts on that scene, as its
+// video does (without the start-up text and the title page): it is the
+// whole run's sound from the moment the scene began, sample for sample.
+// Scenes begin right after a retrace: the one at the end of the previous
+// scene's last refresh.
+void expect_sound_from_scene(const std::vector<std::uint32_t>& whole, const std::vector<std::uint32_t>& jumped,
+                             long long jump_us, const std::string& what) {
+  // The cut falls on a whole number of refreshes, rounded to a sample; the
+  // status reads before the jump take a little longer.
+  constexpr std::int64_t kRounding = 2, kSetUpSlack = kSampleRate / 1000;
   const std::int64_t jump = frames_at_us(jump_us);
-  for (std::int64_t at = jump; at <= jump + kSetUpSlack; ++at)
-    if (at + std::int64_t(rest.size()) <= std::int64_t(whole.size()) &&
-        std::equal(rest.begin(), rest.end(), whole.begin() + at))
+  ASSERT_FALSE(jumped.empty()) << what;
+  for (std::int64_t at = jump - kRounding; at <= jump + kSetUpSlack; ++at)
+    if (at >= 0 && at + std::int64_t(jumped.size()) <= std::int64_t(whole.size()) &&
+        std::equal(jumped.begin(), jumped.end(), whole.begin() + at))
       return;
-  ADD_FAILURE() << what << ": its sound from the scene on is not the whole run's from " << jump_us << " us";
+  ADD_FAILURE() << what << ": its sound is not the whole run's from " << jump_us << " us on";
 }
 
 TEST(WholeShow, FromSceneShowsWhatTheWholeShowShowsFromThatScene) {
@@ -164,10 +162,6 @@ TEST(WholeShow, FromSceneShowsWhatTheWholeShowShowsFromThatScene) {
   for (const auto& [from, jump] : jumps) runs[from] = started(jump.first);
 
   const ShowRun& whole = finished(whole_run, "the whole show");
-  // The timer starts at the retrace that ends the title page's last refresh.
-  const auto title_end = std::find_if(whole.log.begin(), whole.log.end(), [](const Refresh& r) { return r.scene > 0; });
-  ASSERT_NE(title_end, whole.log.begin());
-  const long long show_start_us = std::prev(title_end)->time_us;
   for (const auto& [from_scene, jump] : jumps) {
     const int from = from_scene;  // a plain variable, for the lambda below
     const auto& [args, to] = jump;
@@ -178,7 +172,7 @@ TEST(WholeShow, FromSceneShowsWhatTheWholeShowShowsFromThatScene) {
     const auto first = std::find_if(whole.log.begin(), whole.log.end(), [&](const Refresh& r) { return r.scene == from; });
     ASSERT_NE(first, whole.log.begin());
     ASSERT_NE(first, whole.log.end());
-    if (from > 1) expect_sound_spliced(whole.sound, run.sound, show_start_us, std::prev(first)->time_us, args);
+    if (from > 1) expect_sound_from_scene(whole.sound, run.sound, std::prev(first)->time_us, args);
     else EXPECT_TRUE(std::equal(run.sound.begin(), run.sound.end(), whole.sound.begin())) << args;
     EXPECT_GE(run.sound.size(), std::size_t(frames_at_us(expected.back().time_us - first->time_us))) << args;
   }

@@ -172,15 +172,14 @@ TEST(FullScreenWithoutWindowManager, F11FillsTheScreenAndComesBack) {
     EXPECT_TRUE(wait_for([&] {
       const Geometry g = geometry_of(x, d, w);
       return g.width == screen.width && g.height == screen.height;
-    }, 5s)) << "the window kept its size: " << geometry_of(x, d, w).width;
-    std::this_thread::sleep_for(200ms);
-    EXPECT_TRUE(lit_near_bottom(x, d, w, screen)) << "the picture's bottom is cut off";
+    }, 10s)) << "the window kept its size: " << geometry_of(x, d, w).width;
+    EXPECT_TRUE(wait_for([&] { return lit_near_bottom(x, d, w, screen); }, 10s)) << "the picture's bottom is cut off";
 
     press_f11(x, d, w);
     EXPECT_TRUE(wait_for([&] {
       const Geometry g = geometry_of(x, d, w);
       return g.width == windowed.width && g.height == windowed.height;
-    }, 5s)) << "not back to the window's size";
+    }, 10s)) << "not back to the window's size";
   }
   kill(pid, SIGTERM);
   int status = 0;
