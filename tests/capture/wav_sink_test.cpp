@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -69,7 +70,10 @@ TEST(WavSink, AnUnfinishedFileLeavesNothingBehind) {
     sink.write(s, 1);
   }
   EXPECT_FALSE(std::ifstream(path).good());
-  EXPECT_FALSE(std::ifstream(path + ".part").good());
+  // Nor the temporary file beside it, named after it.
+  const std::filesystem::path name(path);
+  for (const auto& e : std::filesystem::directory_iterator(name.parent_path()))
+    EXPECT_NE(e.path().filename().string().rfind("." + name.filename().string() + ".", 0), 0u) << e.path();
 }
 
 TEST(WavSink, AFolderThatDoesNotExistIsAnError) {
