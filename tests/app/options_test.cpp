@@ -145,6 +145,11 @@ TEST(Program, BadInputGetsOneLineAndANonZeroStatus) {
   EXPECT_NE(run("--headless --screenshot 5=/no/such/folder/x.png", &text), 0);
   EXPECT_NE(text.find("/no/such/folder/x.png"), std::string::npos) << text;
   EXPECT_EQ(run("--help"), 0);
+  // Allowed, but most likely not meant.
+  const std::string wav = testing::TempDir() + "orb_silent_" + std::to_string(getpid()) + ".wav";
+  EXPECT_EQ(run("--headless --choice 0 --to-scene 1 --wav " + wav, &text), 0);
+  EXPECT_NE(text.find("--choice 0 plays no music: the WAV holds silence"), std::string::npos) << text;
+  std::remove(wav.c_str());
 }
 
 TEST(Program, HeadlessScreenshotIsANativePng) {

@@ -226,6 +226,18 @@ TEST_F(OutputFaults, DevicesAndPipesGetTheBytesLinksAreFollowedPlantedNamesIgnor
                                     "victim",   "shot.png.part", "shot.png"};
   if (root) expected.insert("null");
   EXPECT_EQ(files(), expected) << "no temporary left behind";
+
+  // A video is made in pieces and then copied into the pipe whole.
+  if (!ffmpeg_installed()) return;
+  ASSERT_EQ(mkfifo(at("pipe.mkv").c_str(), 0644), 0);
+  const int held_video = open(at("pipe.mkv").c_str(), O_RDWR);
+  auto video = std::async(std::launch::async, [&] { return test::read_file(at("pipe.mkv")); });
+  EXPECT_EQ(run(with(kSmallRender, {"--render", "pipe.mkv"})), 0) << said();
+  close(held_video);
+  ASSERT_EQ(video.wait_for(10s), std::future_status::ready);
+  std::ofstream(scratch_ / "received.mkv", std::ios::binary) << video.get();
+  EXPECT_TRUE(playable_video((scratch_ / "received.mkv").string()));
+  EXPECT_TRUE(fs::is_fifo(out / "pipe.mkv"));
 }
 
 TEST_F(OutputFaults, TwoRunsWritingTheSameFilesEachWriteAWholeOne) {
