@@ -25,13 +25,16 @@ class TeeMusicDevice final : public MusicDevice {
   void release() override { a_->release(), b_->release(); }
   void set_quiet(bool q, timing::Nanos t) override { a_->set_quiet(q, t), b_->set_quiet(q, t); }
   void advance_to(timing::Nanos t) override { a_->advance_to(t), b_->advance_to(t); }
+  void time_line_jumped(timing::Nanos t) override { a_->time_line_jumped(t), b_->time_line_jumped(t); }
 
  private:
   std::unique_ptr<MusicDevice> a_, b_;
 };
 
 // `capture` (may be null) receives the sound as the time line plays it.
+// `heard`, when given, is set to the live audio device (null offline).
+class LiveAudioDevice;
 std::unique_ptr<MusicDevice> make_music_device(bool live, const MusicRenderSettings& settings,
-                                               PcmSink* capture);
+                                               PcmSink* capture, LiveAudioDevice** heard = nullptr);
 
 }  // namespace orb

@@ -12,6 +12,18 @@ namespace orb {
 
 namespace {
 
+const char* const kWindowKeys =
+    "  Space                  pause or resume (picture, time and music together)\n"
+    "  .                      one refresh on, while paused\n"
+    "  Left, Right            5 seconds back or on\n"
+    "  Page Up, Page Down     the start of the previous or next scene\n"
+    "  Home                   the start of scene 1\n"
+    "  Tab                    the bar: scene, show time, frame clock, progress\n"
+    "  F1, H                  these keys on screen\n"
+    "  F11, Alt+Enter         full screen on or off\n"
+    "  F12                    save the picture as shown (orb-CLOCK.png)\n"
+    "  Esc                    end the show\n";
+
 // Column where the explanations of the options start.
 constexpr std::size_t kExplanationColumn = 25;
 constexpr std::size_t kLineWidth = 80;
@@ -79,6 +91,10 @@ std::string usage_text(std::span<const SceneRow> scenes) {
          "                         narrows them to about half width, kinder on headphones)\n"
          "  --version              print the version\n"
          "  --help                 print this text\n"
+         "\n"
+         "Keys in the window, once the show runs (on the title page keys are the\n"
+         "title page's):\n" +
+         std::string(kWindowKeys) +
          "\n"
          "Outputs appear whole or not at all; a device or pipe (/dev/null, a FIFO) gets\n"
          "the bytes directly, a link has its target replaced. Ctrl+C, SIGTERM and SIGHUP\n"
@@ -210,6 +226,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, int l
       }
       if (!r.title) r.clock = std::uint32_t(n);
       o.test_signal = r;
+    } else if (a == "--test-keys") {
+      // Not in the usage text: keys a test presses in the window.
+      if (!value(v)) return std::nullopt;
+      auto keys = parse_scripted_keys(v, error);
+      if (!keys) return std::nullopt;
+      o.test_keys = *keys;
     } else {
       error = "unknown option '" + a + "' (see orb --help)";
       return std::nullopt;
@@ -218,6 +240,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, int l
   if (o.to_scene < o.from_scene) {
     error = "--to-scene " + std::to_string(o.to_scene) + " comes before --from-scene " +
             std::to_string(o.from_scene);
+    return std::nullopt;
+  }
+  if (!o.test_keys.empty() && (o.headless || o.render)) {
+    error = "--test-keys needs a window (not --headless or --render)";
     return std::nullopt;
   }
   if (o.test_frame_cost_us > 0 && !o.headless && !o.render) {

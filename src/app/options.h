@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scripted_keys.h"
+
 namespace orb {
 
 struct ScreenshotRequest {
@@ -40,6 +42,8 @@ struct Options {
     std::string name;         // "INT", "TERM" or "HUP"
   };
   std::optional<SignalRequest> test_signal;
+  // For tests: keys pressed in the window as the show goes (live only).
+  std::vector<ScriptedKey> test_keys;
 };
 
 struct SceneRow;
@@ -52,5 +56,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, int l
 
 // The text of --help, its scene numbers and names from the scene table.
 std::string usage_text(std::span<const SceneRow> scenes);
+// The window's keys, one a line: the tail of --help, and the window's help.
+extern const char* const kWindowKeys;
 
 }  // namespace orb

@@ -25,7 +25,10 @@
 #include "shell/intro.h"
 #include "shell/scene_table.h"
 #include "app/options.h"
+#include "app/scene_moments.h"
 #include "app/scene_schedule.h"
+#include "app/scripted_keys.h"
+#include "app/show_driver.h"
 
 namespace orb {
 
@@ -64,15 +67,31 @@ HostKey key_for_choice(const std::string& choice) {
 // live run without a window has a machine that says it has no VGA, as a PC
 // without one would, and the program answers as it does there; `no_window`
 // says why.
+// The window's lines of help: the keys.
+std::vector<std::string> key_help() {
+  std::vector<std::string> lines{"Keys", ""};
+  std::string keys = kWindowKeys;
+  for (std::size_t at = 0, end; at < keys.size(); at = end + 1) {
+    end = keys.find('\n', at);
+    lines.push_back(keys.substr(at, end - at));
+  }
+  return lines;
+}
+
 std::unique_ptr<Backend> make_backend(const Options& options, bool live, const ShowProbe& probe,
-                                      MachineConfig& config, std::string& no_window) {
+                                      MachineConfig& config, std::string& no_window,
+                                      std::unique_ptr<LiveShowDriver>& driver) {
   if (live) {
     auto window_backend = std::make_unique<LiveBackend>();
     window_backend->set_show_probe(&probe);
     if (options.choice) window_backend->answer_first_key_wait_with(key_for_choice(*options.choice));
+    driver = std::make_unique<LiveShowDriver>(*window_backend, show_map(1, options.to_scene));
     WindowSettings window;
     window.fullscreen = options.fullscreen;
     window.scale = options.scale;
+    window.driver = driver.get();
+    window.map = driver->map();
+    window.help = key_help();
     if (!window_backend->open_window(window, no_window)) config.active_display_code = 0;
     return window_backend;
   }
@@ -161,7 +180,9 @@ int run_program(int argc, char** argv) {
   MachineConfig machine_config;
   machine_config.frame_cost = timing::Nanos(options->test_frame_cost_us) * 1000;
   std::string no_window;
-  std::unique_ptr<Backend> backend = make_backend(*options, live, probe, machine_config, no_window);
+  std::unique_ptr<LiveShowDriver> driver;  // live: the window's driving keys
+  std::unique_ptr<Backend> backend = make_backend(*options, live, probe, machine_config, no_window, driver);
+  auto* live_backend = dynamic_cast<LiveBackend*>(backend.get());
   std::unique_ptr<VideoRender> video;
   if (options->render) {
     video = std::make_unique<VideoRender>(*options->render, video_settings);
@@ -181,7 +202,9 @@ int run_program(int argc, char** argv) {
   if (settings.module) {
     MusicRenderSettings sound;
     sound.full_stereo = options->full_stereo;
-    machine.set_music_device(make_music_device(live, sound, capture));
+    LiveAudioDevice* heard = nullptr;
+    machine.set_music_device(make_music_device(live, sound, capture, &heard));
+    if (driver) driver->set_audio(heard);
   } else {
     std::fputs("orb: this build has no music (data/music.mod); the show plays silently\n", stderr);
   }
@@ -203,6 +226,18 @@ int run_program(int argc, char** argv) {
     const int number = r.name == "TERM" ? SIGTERM : r.name == "HUP" ? SIGHUP : SIGINT;
     test_signal = std::make_unique<SignalAtMoment>(probe, r.title, r.clock, number);
     machine.add_observer(test_signal.get());
+  }
+
+  // Live, the keys seek inside the show.
+  std::unique_ptr<SceneMoments> moments;
+  std::unique_ptr<ScriptedKeys> scripted_keys;
+  if (live_backend) {
+    moments = std::make_unique<SceneMoments>(machine, probe, [live_backend] { return live_backend->take_seek(); });
+    settings.seeker = moments.get();
+    if (!options->test_keys.empty()) {
+      scripted_keys = std::make_unique<ScriptedKeys>(options->test_keys, probe, *live_backend);
+      machine.add_observer(scripted_keys.get());
+    }
   }
 
   settings.probe = &probe;

@@ -17,6 +17,7 @@ OfflineMusicDevice::~OfflineMusicDevice() = default;
 
 bool OfflineMusicDevice::load(std::span<const std::uint8_t> module) {
   module_ = ModuleRenderer::open(module, settings_);
+  if (module_) module_bytes_.assign(module.begin(), module.end());
   return module_ != nullptr;
 }
 
@@ -29,6 +30,24 @@ void OfflineMusicDevice::start(timing::Nanos t0) {
   render_to(t0);
   playing_ = module_ != nullptr;
   song_frames_ = 0;
+  start_frame_ = frames_at(t0, kSampleRate);
+}
+
+void OfflineMusicDevice::time_line_jumped(timing::Nanos t) {
+  const std::int64_t to = frames_at(t, kSampleRate);
+  if (playing_) {
+    const std::int64_t song = std::max<std::int64_t>(0, to - start_frame_);
+    if (sink_) {
+      // Rendering on from the start is the one way to the sound of a whole run.
+      if (song < song_frames_) {
+        module_ = ModuleRenderer::open(module_bytes_, settings_);
+        song_frames_ = 0;
+      }
+      if (module_) module_->skip(std::size_t(song - song_frames_));
+    }
+    song_frames_ = song;
+  }
+  timeline_frames_ = to;
 }
 
 void OfflineMusicDevice::stop(timing::Nanos t) {

@@ -27,6 +27,8 @@ class OfflineMusicDevice final : public MusicDevice {
   void release() override;
   void set_quiet(bool quiet, timing::Nanos t) override;
   void advance_to(timing::Nanos t) override;
+  // Exact: the song is rendered anew from its start when it goes back.
+  void time_line_jumped(timing::Nanos t) override;
 
   // Time-line frames rendered so far, heard or quiet.
   std::int64_t timeline_frames() const { return timeline_frames_; }
@@ -39,6 +41,8 @@ class OfflineMusicDevice final : public MusicDevice {
   PcmSink* sink_;
   MusicRenderSettings settings_;
   std::unique_ptr<ModuleRenderer> module_;
+  std::vector<std::uint8_t> module_bytes_;  // to start the song anew after a seek back
+  std::int64_t start_frame_ = 0;            // time-line frame of the song's start
   bool playing_ = false;
   bool quiet_ = false;
   int volume_ = 64;

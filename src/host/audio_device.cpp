@@ -46,6 +46,7 @@ struct LiveAudioDevice::Impl {
   SDL_AudioDeviceID device = 0;
   SongPacer pacer{kBufferFrames};
   timing::Nanos t0 = 0;
+  bool quiet = false;
   std::string problem;  // why no device opened
 
   static void callback(void* self, Uint8* stream, int bytes) {
@@ -139,8 +140,22 @@ void LiveAudioDevice::set_master_volume(int volume, timing::Nanos) {
 void LiveAudioDevice::set_quiet(bool quiet, timing::Nanos t) {
   impl_->lock();
   impl_->pacer.set_quiet(quiet);
+  impl_->quiet = quiet;
   // Heard again: the song belongs where the time line is now.
   if (!quiet) impl_->pacer.anchor(host_ns(), timing::scale(t - impl_->t0, kSampleRate, timing::kNanosPerSecond));
+  impl_->unlock();
+}
+
+void LiveAudioDevice::time_line_jumped(timing::Nanos t) {
+  impl_->lock();
+  // Quiet, the song is put in place when it is heard again.
+  if (!impl_->quiet) impl_->pacer.anchor(host_ns(), (t - impl_->t0) * kSampleRate / 1'000'000'000);
+  impl_->unlock();
+}
+
+void LiveAudioDevice::set_paused(bool paused) {
+  impl_->lock();
+  impl_->pacer.set_paused(paused, host_ns());
   impl_->unlock();
 }
 

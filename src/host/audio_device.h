@@ -26,6 +26,9 @@ class LiveAudioDevice final : public MusicDevice {
   void set_master_volume(int volume, timing::Nanos t) override;
   void release() override;
   void set_quiet(bool quiet, timing::Nanos t) override;
+  void time_line_jumped(timing::Nanos t) override;
+  // From any thread: the song holds while the show is paused.
+  void set_paused(bool paused);
 
   using SyncStats = SongPacer::SyncStats;
   SyncStats sync_stats() const;

@@ -48,14 +48,78 @@ timing::Nanos LiveBackend::wall() const {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
 }
 
-timing::Nanos LiveBackend::now() { return wall() + offset_.load(); }
+timing::Nanos LiveBackend::now() { return paused_ ? paused_at_.load() : wall() + offset_.load(); }
 
-bool LiveBackend::quit_requested() const { return close_requested_ || SignalGuard::signalled(); }
+bool LiveBackend::quit_requested() const {
+  return close_requested_ || SignalGuard::signalled() || seek_pending_;
+}
+
+bool LiveBackend::quit_is_seek() const {
+  return seek_pending_ && !close_requested_ && !SignalGuard::signalled();
+}
+
+void LiveBackend::set_paused(bool paused) {
+  {
+    std::lock_guard lock(sleep_mutex_);
+    if (paused == paused_) return;
+    if (paused) {
+      paused_at_ = wall() + offset_.load();
+    } else {
+      offset_ = paused_at_.load() - wall();
+    }
+    paused_ = paused;
+  }
+  wake_sleeper_.notify_all();
+}
+
+void LiveBackend::step_refresh() {
+  {
+    std::lock_guard lock(sleep_mutex_);
+    if (!paused_) return;
+    paused_at_ = timing::retrace_start(timing::refresh_at(paused_at_.load()) + 1);
+  }
+  wake_sleeper_.notify_all();
+}
+
+void LiveBackend::request_seek(SeekTarget target) {
+  {
+    std::lock_guard lock(seek_mutex_);
+    seek_ = target;
+  }
+  {
+    std::lock_guard lock(sleep_mutex_);
+    seek_pending_ = true;
+  }
+  wake_sleeper_.notify_all();
+}
+
+std::optional<SeekTarget> LiveBackend::take_seek() {
+  std::lock_guard lock(seek_mutex_);
+  std::optional<SeekTarget> target = seek_;
+  seek_.reset();
+  seek_pending_ = false;
+  return target;
+}
+
+bool LiveBackend::press_in_window(const std::string& key_name) {
+  return window_ && window_->press(key_name);
+}
 
 void LiveBackend::sleep_until(timing::Nanos t) {
   for (;;) {
+    // Leaving ends a pause: the show shuts down at once.
+    if (paused_ && (close_requested_ || SignalGuard::signalled())) set_paused(false);
     const timing::Nanos n = now();
     if (n >= t) return;
+    // The machine takes a seek before its time moves on.
+    if (seek_pending_ && !fast_forward_) return;
+    if (paused_) {
+      std::unique_lock lock(sleep_mutex_);
+      wake_sleeper_.wait_for(lock, kSignalPoll, [&] {
+        return !paused_ || paused_at_.load() >= t || close_requested_ || seek_pending_;
+      });
+      continue;
+    }
     if (fast_forward_ || quit_requested()) {
       // Leaving (or fast-forwarding): the wait passes at once.
       offset_ += t - n;
@@ -64,7 +128,7 @@ void LiveBackend::sleep_until(timing::Nanos t) {
     const auto deadline = start_ + std::chrono::nanoseconds(t - offset_.load());
     std::unique_lock lock(sleep_mutex_);
     wake_sleeper_.wait_until(lock, std::min(deadline, Clock::now() + kSignalPoll),
-                             [this] { return close_requested_.load(); });
+                             [this] { return close_requested_.load() || seek_pending_.load() || paused_.load(); });
   }
 }
 
@@ -85,11 +149,16 @@ std::optional<std::pair<timing::Nanos, HostKey>> LiveBackend::next_key(timing::N
 
 void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
   if (on == fast_forward_) return;
-  if (!on) offset_ = now - wall();
+  if (!on) {
+    std::lock_guard lock(sleep_mutex_);
+    if (paused_) paused_at_ = now;  // a seek while paused shows its picture and stays paused
+    else offset_ = now - wall();
+  }
   fast_forward_ = on;
   // Nothing of the run-up is seen: the last picture before it (the title
-  // page) would otherwise stand until the chosen scene begins.
-  if (on && window_) window_->show_nothing();
+  // page) would otherwise stand until the chosen scene begins. A seek keeps
+  // the picture until the one it goes to comes.
+  if (on && window_ && !seek_pending_) window_->show_nothing();
 }
 
 void LiveBackend::take_picture(const RefreshInfo&, Picture& picture) {

@@ -12,6 +12,10 @@
 //     offline run does (realtime() is false, nothing sleeps, no pictures),
 //     and when it ends the wall clock is anchored to the machine's time, so
 //     the show goes on in real time from there.
+// A pause stops the clock where it is (set_paused); a step while paused
+// moves it on to the end of the refresh being shown. A seek (request_seek)
+// is a quit of the running scene that the machine takes unseen, after which
+// the program takes the target (take_seek) and goes on there.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +24,7 @@
 #include <mutex>
 #include <string>
 
+#include "drive/show_drive.h"
 #include "pc/backend.h"
 #include "host/signal_guard.h"
 #include "host/live_window.h"
@@ -37,6 +42,7 @@ class LiveBackend final : public Backend, public WindowListener {
   // display). Without a window the back end still keeps time, and the
   // machine should then report that it has no VGA.
   bool open_window(const WindowSettings& settings, std::string& error);
+  LiveWindow* window() { return window_.get(); }
 
   bool realtime() const override { return !fast_forward_; }
   // Any thread may read the time (the audio device maps its buffers to it).
@@ -44,7 +50,19 @@ class LiveBackend final : public Backend, public WindowListener {
   void sleep_until(timing::Nanos t) override;
   std::optional<std::pair<timing::Nanos, HostKey>> next_key(timing::Nanos until) override;
   bool quit_requested() const override;
+  bool quit_is_seek() const override;
   void set_fast_forward(bool on, timing::Nanos now) override;
+
+  // From any thread.
+  void set_paused(bool paused);
+  bool paused() const { return paused_; }
+  void step_refresh();
+  void request_seek(SeekTarget target);
+  std::optional<SeekTarget> take_seek();
+  // Tests: a key pressed and released in the window, by its SDL name
+  // ("Space", "PageDown"), through the window's own event path; false
+  // without a window or for a name SDL does not know.
+  bool press_in_window(const std::string& key_name);
 
   // --choice: the first time the program waits for a key with none typed,
   // this key is pressed and released.
@@ -70,6 +88,12 @@ class LiveBackend final : public Backend, public WindowListener {
   std::atomic<timing::Nanos> offset_{0};
   bool fast_forward_ = false;
   std::atomic<bool> close_requested_{false};
+  // The clock while paused.
+  std::atomic<bool> paused_{false};
+  std::atomic<timing::Nanos> paused_at_{0};
+  std::mutex seek_mutex_;
+  std::optional<SeekTarget> seek_;
+  std::atomic<bool> seek_pending_{false};
   std::optional<HostKey> answer_;
   const ShowProbe* probe_ = nullptr;
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <future>
 
+#include "host/drive_keys.h"
 #include "host/key_map.h"
 #include "capture/presentation.h"
 
@@ -80,6 +81,10 @@ bool renderer_is_software(const SDL_RendererInfo& info) {
          what.find("swrast") != std::string::npos;
 }
 
+// The bar stands this long after Tab or a seek, then fades.
+constexpr auto kBarStands = std::chrono::milliseconds(3000);
+constexpr auto kBarFades = std::chrono::milliseconds(700);
+
 int fitting_scale(const SDL_Rect& desktop) {
   int scale = 1;
   while (scale < 16) {
@@ -101,6 +106,9 @@ LiveWindow::~LiveWindow() {
 }
 
 bool LiveWindow::open(const WindowSettings& settings, std::string& error) {
+  driver_ = settings.driver;
+  map_ = settings.map;
+  help_ = settings.help;
   screenshots_ = std::make_unique<ScreenshotSaver>(screenshot_folder_);
   std::promise<std::string> opened;
   std::future<std::string> result = opened.get_future();
@@ -198,6 +206,10 @@ bool LiveWindow::open_surface(SDL_Point size, Uint32 flags, bool software, std::
 }
 
 void LiveWindow::destroy_surface() {
+  if (bar_texture_) SDL_DestroyTexture(bar_texture_);
+  if (help_texture_) SDL_DestroyTexture(help_texture_);
+  bar_texture_ = help_texture_ = nullptr;
+  bar_size_ = help_size_ = {0, 0};
   if (framed_) SDL_DestroyTexture(framed_);
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (native_) SDL_DestroyTexture(native_);
@@ -216,8 +228,11 @@ void LiveWindow::destroy() {
 void LiveWindow::run(WindowSettings) {
   while (!stop_) {
     SDL_Event event;
-    // Sleeps until an event or a new picture (which comes as an event).
-    if (SDL_WaitEventTimeout(&event, 250)) {
+    // Sleeps until an event or a new picture (which comes as an event); a
+    // fading bar is drawn anew about 30 times a second.
+    const bool moving = overlays_moving();
+    if (moving) redraw_ = true;
+    if (SDL_WaitEventTimeout(&event, moving ? 33 : 250)) {
       handle(event);
       while (SDL_PollEvent(&event)) handle(event);
     }
@@ -254,6 +269,20 @@ void LiveWindow::show_nothing() {
     pending_fresh_ = true;
   }
   wake();
+}
+
+bool LiveWindow::press(const std::string& key_name) {
+  const SDL_Scancode sc = SDL_GetScancodeFromName(key_name.c_str());
+  if (sc == SDL_SCANCODE_UNKNOWN) return false;
+  for (bool down : {true, false}) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = sc;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    if (SDL_PushEvent(&event) != 1) return false;
+  }
+  return true;
 }
 
 void LiveWindow::close() {
@@ -325,8 +354,85 @@ void LiveWindow::handle_key(const SDL_KeyboardEvent& key) {
     swallowed_ = SDL_SCANCODE_UNKNOWN;
     return;
   }
+  if (drive(key)) return;
   std::optional<HostKey> pc = host_key_for(sc, down, key.keysym.mod & KMOD_NUM);
   if (pc) listener_.key_event(std::chrono::steady_clock::now(), *pc);
+}
+
+// A driving key goes to the driver; when it acts, the key (and its
+// release) never reaches the program.
+bool LiveWindow::drive(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode sc = key.keysym.scancode;
+  const bool down = key.state == SDL_PRESSED;
+  if (!down) {
+    const bool driven = driven_[sc];
+    driven_[sc] = false;
+    return driven;
+  }
+  const std::optional<DriveAction> action = driver_ ? drive_action_for(sc) : std::nullopt;
+  if (!action || (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return false;
+  if (key.repeat) {
+    if (driven_[sc] && repeats(*action)) driver_->act(*action, shown_show_);
+    return driven_[sc];
+  }
+  if (!driver_->act(*action, shown_show_)) return false;
+  driven_[sc] = true;
+  const auto now = std::chrono::steady_clock::now();
+  switch (*action) {
+    case DriveAction::kBar:
+      bar_until_ = now < bar_until_ ? std::chrono::steady_clock::time_point{} : now + kBarStands + kBarFades;
+      break;
+    case DriveAction::kHelp:
+      help_shown_ = !help_shown_;
+      break;
+    case DriveAction::kPause:
+    case DriveAction::kStep:
+      break;
+    default:  // a seek: where it went
+      bar_until_ = now + kBarStands + kBarFades;
+      break;
+  }
+  redraw_ = true;
+  return true;
+}
+
+bool LiveWindow::overlays_moving() const {
+  return std::chrono::steady_clock::now() < bar_until_ || (driver_ && driver_->paused() != was_paused_);
+}
+
+void LiveWindow::blend(SDL_Texture*& texture, SDL_Point& size, const OverlayImage& image, SDL_Rect where) {
+  if (image.width <= 0 || image.height <= 0) return;
+  if (!texture || size.x != image.width || size.y != image.height) {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image.width,
+                                image.height);
+    size = {image.width, image.height};
+    if (!texture) return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+  SDL_RenderCopy(renderer_, texture, nullptr, &where);
+}
+
+// Over the picture in the window only: screenshots, the frame log and
+// renders never see them.
+void LiveWindow::draw_overlays(int out_w, int out_h) {
+  if (!driver_) return;
+  const bool paused = driver_->paused();
+  was_paused_ = paused;
+  const int scale = overlay_scale(out_h);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < bar_until_ || (paused && shown_show_.clock_running)) {
+    const double left = std::chrono::duration<double>(bar_until_ - now).count();
+    const double opacity = paused ? 1.0 : std::min(1.0, left / std::chrono::duration<double>(kBarFades).count());
+    const OverlayImage bar = draw_bar(map_, shown_show_, paused, out_w, scale, opacity);
+    blend(bar_texture_, bar_size_, bar, SDL_Rect{0, out_h - bar.height, bar.width, bar.height});
+  }
+  if (help_shown_) {
+    const OverlayImage help = draw_help(help_, scale);
+    blend(help_texture_, help_size_, help,
+          SDL_Rect{(out_w - help.width) / 2, (out_h - help.height) / 2, help.width, help.height});
+  }
 }
 
 // A window the user resized snaps back to the monitor's 4:3, following the
@@ -380,6 +486,7 @@ void LiveWindow::draw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (shown_.width <= 0 || shown_.height <= 0 || out_w <= 0 || out_h <= 0) {
+    draw_overlays(out_w, out_h);
     SDL_RenderPresent(renderer_);
     return;
   }
@@ -424,6 +531,7 @@ void LiveWindow::draw() {
   SDL_RenderSetClipRect(renderer_, &frame);
   SDL_RenderCopy(renderer_, enlarged_, nullptr, &picture);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  draw_overlays(out_w, out_h);
   SDL_RenderPresent(renderer_);
 }
 
@@ -439,6 +547,7 @@ void LiveWindow::draw_framed_on_cpu(int out_w, int out_h) {
     SDL_UpdateTexture(framed_, nullptr, framed_image_.pixels.data(), out_w * 4);
     SDL_RenderCopy(renderer_, framed_, nullptr, nullptr);
   }
+  draw_overlays(out_w, out_h);
   SDL_RenderPresent(renderer_);
 }
 

@@ -18,6 +18,8 @@
 #include "pc/picture.h"
 #include "probe/show_probe.h"
 #include "capture/presentation.h"
+#include "drive/show_drive.h"
+#include "host/overlay_bar.h"
 #include "host/window_screenshot.h"
 
 namespace orb {
@@ -28,6 +30,11 @@ struct WindowSettings {
   // 320-pixel modes at 4:3), plus the border. 0 picks the largest that
   // fits the desktop.
   int scale = 0;
+  // The driving keys go here (none: every key is the program's), with what
+  // the bar and the help show.
+  ShowDriver* driver = nullptr;
+  ShowMap map;
+  std::vector<std::string> help;
 };
 
 // What the window reports, called on the window's thread.
@@ -59,6 +66,9 @@ class LiveWindow {
   // From the show's thread: a black window (while the show runs ahead
   // unseen to a later scene).
   void show_nothing();
+  // From any thread, for tests: a key by its SDL name pressed and released
+  // through the window's event queue; false for a name SDL does not know.
+  bool press(const std::string& key_name);
 
  private:
   void run(WindowSettings settings);
@@ -75,6 +85,10 @@ class LiveWindow {
   bool take_picture();
   void draw();
   void draw_framed_on_cpu(int out_w, int out_h);
+  bool drive(const SDL_KeyboardEvent& key);
+  void draw_overlays(int out_w, int out_h);
+  void blend(SDL_Texture*& texture, SDL_Point& size, const OverlayImage& image, SDL_Rect where);
+  bool overlays_moving() const;
   void wake();
 
   WindowListener& listener_;
@@ -109,6 +123,18 @@ class LiveWindow {
   bool redraw_ = true;
   SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // Enter of an Alt+Enter
   std::unique_ptr<ScreenshotSaver> screenshots_;
+
+  // Driving.
+  ShowDriver* driver_ = nullptr;
+  ShowMap map_;
+  std::vector<std::string> help_;
+  std::vector<bool> driven_ = std::vector<bool>(SDL_NUM_SCANCODES);  // pressed as a driving key
+  std::chrono::steady_clock::time_point bar_until_{};
+  bool help_shown_ = false;
+  bool was_paused_ = false;
+  SDL_Texture* bar_texture_ = nullptr;
+  SDL_Texture* help_texture_ = nullptr;
+  SDL_Point bar_size_{0, 0}, help_size_{0, 0};
 };
 
 }  // namespace orb

@@ -50,6 +50,17 @@ std::unique_ptr<ModuleRenderer> SongPacer::take_module() {
   return std::move(module_);
 }
 
+void SongPacer::set_paused(bool paused, std::int64_t host_ns) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) {
+    paused_host_ = host_ns;
+  } else {
+    anchor_host_ += host_ns - paused_host_;
+  }
+  fade_ = paused ? Fade::kOut : Fade::kIn;
+}
+
 void SongPacer::anchor(std::int64_t host_ns, std::int64_t song_frame) {
   anchor_host_ = host_ns;
   anchor_song_frame_ = song_frame;
@@ -109,8 +120,25 @@ void SongPacer::jump_to(std::int64_t frame) {
 
 void SongPacer::fill(std::int16_t* out, int frames, std::int64_t host_ns) {
   const double ratio = device_ratio(host_ns, frames);
-  if (!module_ || !playing_ || quiet_) {
+  const bool fading_out = paused_ && fade_ == Fade::kOut;
+  if (!module_ || !playing_ || quiet_ || (paused_ && !fading_out)) {
     std::fill_n(out, frames * kChannels, std::int16_t(0));
+    return;
+  }
+  if (fading_out || fade_ == Fade::kIn) {
+    // One buffer of the song straight on, faded: no step in the sound, and
+    // no steering or jumping across a pause (unless a seek moved the song).
+    if (anchor_pending_ && !fading_out) {
+      anchor_pending_ = false;
+      jump_to(wanted_frame(host_ns));
+    }
+    module_->render(out, std::size_t(frames), volume_.load(std::memory_order_relaxed));
+    song_frames_ += frames;
+    for (int i = 0; i < frames; ++i) {
+      const double gain = fading_out ? double(frames - 1 - i) / frames : double(i) / frames;
+      for (int c = 0; c < kChannels; ++c) out[i * kChannels + c] = std::int16_t(std::lround(out[i * kChannels + c] * gain));
+    }
+    fade_ = Fade::kNone;
     return;
   }
   const std::int64_t wanted = wanted_frame(host_ns);

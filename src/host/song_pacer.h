@@ -30,6 +30,10 @@ class SongPacer {
   void set_playing(bool playing) { playing_ = playing; }
   void set_quiet(bool quiet) { quiet_ = quiet; }
   void set_volume(int volume) { volume_.store(volume, std::memory_order_relaxed); }
+  // Paused, the song holds where it is: the next buffer fades out to
+  // silence, and after the pause the song goes on from the frame it had
+  // reached, fading in, the time line moved on by the pause's length.
+  void set_paused(bool paused, std::int64_t host_ns);
   // Song frame `song_frame` belongs at steady-clock time `host_ns`; the next
   // buffer jumps there.
   void anchor(std::int64_t host_ns, std::int64_t song_frame);
@@ -66,6 +70,9 @@ class SongPacer {
   const int buffer_frames_;
   std::unique_ptr<ModuleRenderer> module_;
   bool playing_ = false, quiet_ = false;
+  bool paused_ = false;
+  enum class Fade { kNone, kOut, kIn } fade_ = Fade::kNone;
+  std::int64_t paused_host_ = 0;
   std::atomic<int> volume_{64};
   std::int64_t anchor_host_ = 0, anchor_song_frame_ = 0;
   bool anchor_pending_ = false;

@@ -67,8 +67,10 @@ class Backend : public RefreshObserver {
   // The program waits for a key and none is buffered: an offline back end
   // answers with a key now (or nothing, and the wait goes on).
   virtual std::optional<HostKey> key_when_idle() { return std::nullopt; }
-  // True when the user asked to leave (window closed, Ctrl+C).
+  // True when the user asked to leave (window closed, Ctrl+C), or to leave
+  // this part of the run for another (a seek: quit_is_seek() also holds).
   virtual bool quit_requested() const { return false; }
+  virtual bool quit_is_seek() const { return false; }
   // Live back ends only: while fast-forwarding (the silent run-up to a later
   // scene), time passes as offline, only in waits and without sleeping, and
   // realtime() is false; when it ends, the wall clock goes on from the

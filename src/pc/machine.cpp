@@ -57,6 +57,9 @@ void Machine::wait_until(timing::Nanos t) {
   while (backend_.realtime()) {
     const timing::Nanos step = std::min(t, timing::retrace_start(refresh_ + 1));
     backend_.sleep_until(step);
+    // A quit or a seek asked for while the machine slept (or paused) is
+    // seen before the refresh the sleep ends.
+    check_quit();
     if (step >= t) break;
     advance_to(step);
     check_quit();
@@ -67,6 +70,8 @@ void Machine::wait_until(timing::Nanos t) {
 void Machine::check_quit() {
   if (quit_seen_ || !backend_.quit_requested()) return;
   quit_seen_ = true;
+  // A seek leaves this part of the run unseen and unheard.
+  if (backend_.quit_is_seek()) set_outputs_quiet_until(nullptr);
   // Leaving goes through the show's own way out: Esc, as the user would.
   raise_keyboard(kEscape);
 }
@@ -113,6 +118,7 @@ void Machine::advance_to(timing::Nanos t) {
 }
 
 void Machine::finish_refresh(std::int64_t refresh) {
+  if (outputs_quiet_ && loud_again_ && loud_again_()) set_outputs_quiet(false);
   if (outputs_quiet_) return;
   RefreshInfo info;
   info.number = refresh;
@@ -378,11 +384,50 @@ void Machine::set_music_device(std::unique_ptr<MusicDevice> device) {
 }
 
 void Machine::set_outputs_quiet(bool quiet) {
+  loud_again_ = nullptr;
   if (quiet == outputs_quiet_) return;
   sync();
   outputs_quiet_ = quiet;
   backend_.set_fast_forward(quiet, now_);
   music_->set_quiet(quiet, now_);
+}
+
+}  // namespace orb
+
+namespace orb {
+
+void Machine::set_outputs_quiet_until(std::function<bool()> loud_again) {
+  set_outputs_quiet(true);
+  loud_again_ = std::move(loud_again);
+}
+
+Machine::Moment Machine::moment() const {
+  return Moment{vga_,          console_,        dos_memory_,       conventional_,     now_,
+                refresh_,      interrupts_enabled_, pic_mask_,     timer_pending_,    keyboard_pending_,
+                in_service_timer_, pit_,        bios_ticks_,       keyboard_port_,    key_buffer_,
+                pending_key_};
+}
+
+void Machine::return_to(const Moment& m) {
+  vga_ = m.vga;
+  console_ = m.console;
+  dos_memory_ = m.dos_memory;
+  conventional_ = m.conventional;
+  now_ = m.now;
+  refresh_ = m.refresh;
+  interrupts_enabled_ = m.interrupts_enabled;
+  pic_mask_ = m.pic_mask;
+  timer_pending_ = m.timer_pending;
+  keyboard_pending_ = m.keyboard_pending;
+  in_service_timer_ = m.in_service_timer;
+  pit_ = m.pit;
+  bios_ticks_ = m.bios_ticks;
+  keyboard_port_ = m.keyboard_port;
+  key_buffer_ = m.key_buffer;
+  pending_key_ = m.pending_key;
+  // The way out that the seek took is behind it.
+  quit_seen_ = false;
+  music_->time_line_jumped(now_);
 }
 
 }  // namespace orb

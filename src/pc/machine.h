@@ -120,6 +120,19 @@ class Machine {
   void set_outputs_quiet(bool quiet);
   // The picture the display would show now.
   Picture snapshot() const;
+  // While quiet, the outputs come back at the end of the first refresh for
+  // which `loud_again` holds (a seek to a moment inside a scene).
+  void set_outputs_quiet_until(std::function<bool()> loud_again);
+
+  // --- Seeking ----------------------------------------------------------------
+  // The machine's state at one moment, without its wiring (back end,
+  // observers, sound device, interrupt handlers): what a seek back to that
+  // moment needs. About 1 MB, most of it conventional and display memory.
+  struct Moment;
+  Moment moment() const;
+  // The state of `moment` (of this run), time going on from its time; the
+  // sound device is told that the time line jumped.
+  void return_to(const Moment& moment);
 
  private:
   struct TimerChannel {
@@ -176,8 +189,26 @@ class Machine {
   bool quit_seen_ = false;
 
   bool outputs_quiet_ = false;
+  std::function<bool()> loud_again_;
   std::optional<int> exit_status_;
   std::vector<std::uint8_t> font_;
+};
+
+struct Machine::Moment {
+  Vga vga;
+  TextConsole console;
+  DosMemory dos_memory{0, 0};
+  std::vector<std::uint8_t> conventional;
+  timing::Nanos now = 0;
+  std::int64_t refresh = 0;
+  bool interrupts_enabled = true;
+  std::uint8_t pic_mask = 0;
+  bool timer_pending = false, keyboard_pending = false, in_service_timer = false;
+  TimerChannel pit;
+  std::uint32_t bios_ticks = 0;
+  std::uint8_t keyboard_port = 0;
+  std::deque<std::uint16_t> key_buffer;
+  std::optional<HostKey> pending_key;
 };
 
 }  // namespace orb

@@ -27,6 +27,9 @@ class MusicDevice {
   virtual void set_quiet(bool, timing::Nanos) {}
   // Offline devices render up to t when the machine's time gets there.
   virtual void advance_to(timing::Nanos) {}
+  // A seek: the time line jumped to t (earlier or later); the song goes on
+  // from where it was at t, heard unless quiet.
+  virtual void time_line_jumped(timing::Nanos) {}
 };
 
 // No sound card: loads and plays nothing.

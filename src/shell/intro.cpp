@@ -73,12 +73,29 @@ void begin_scene(Machine& m, const IntroSettings& settings, int number) {
 
 // The scenes in order, until one of them sees Esc. A show cut short after
 // an earlier scene ends as if Esc came there. The music is turned down
-// before a silent scene (the final one).
+// before a silent scene (the final one). With a seeker, a scene that ends
+// may hand over to another scene's moment instead.
 void run_show(Show& show, ModulePlayer& player, const IntroSettings& settings) {
-  for (const SceneRow& scene : settings.scenes) {
-    if (scene.sound == SceneSound::kSilent) set_master_volume(player, 0);
-    begin_scene(show.machine, settings, scene.number);
-    if (scene.run(show) || scene.number >= settings.to_scene) return;
+  const std::span<const SceneRow> scenes = settings.scenes;
+  std::size_t i = 0;
+  bool resumed = false;  // a seek restored the scene's moment: it has begun already
+  while (i < scenes.size()) {
+    const SceneRow& scene = scenes[i];
+    if (!resumed) {
+      if (scene.sound == SceneSound::kSilent) set_master_volume(player, 0);
+      begin_scene(show.machine, settings, scene.number);
+      if (settings.seeker) settings.seeker->scene_begins(show, player, scene.number);
+    }
+    resumed = false;
+    const bool escaped = scene.run(show);
+    if (const std::optional<int> next = settings.seeker ? settings.seeker->seek(show, player) : std::nullopt) {
+      i = 0;
+      while (i + 1 < scenes.size() && scenes[i].number != *next) ++i;
+      resumed = true;
+      continue;
+    }
+    if (escaped || scene.number >= settings.to_scene) return;
+    ++i;
   }
 }
 

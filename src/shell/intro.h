@@ -12,6 +12,20 @@
 
 namespace orb {
 
+struct ModulePlayer;
+
+// Seeks, for a program that offers them: told as each scene begins (before
+// its first picture), and asked as each scene ends, by Esc or at its time,
+// whether the show goes on at another moment instead.
+class SceneSeeker {
+ public:
+  virtual ~SceneSeeker() = default;
+  virtual void scene_begins(Show& show, ModulePlayer& player, int number) = 0;
+  // The number of the scene to go on in, with show, player and machine put
+  // back to a moment inside it; nothing when no seek was asked for.
+  virtual std::optional<int> seek(Show& show, ModulePlayer& player) = 0;
+};
+
 struct IntroSettings {
   int from_scene = 1;  // scenes before it run without outputs
   int to_scene = last_scene_number();  // the show ends after it, through the same shutdown as Esc
@@ -23,6 +37,9 @@ struct IntroSettings {
   // The stored module; nothing means data/music.mod (empty when the build
   // has none).
   std::optional<Bytes> module;
+
+  // Seeks; may be null.
+  SceneSeeker* seeker = nullptr;
 
   // The show. Tests put their own scenes here.
   std::span<const SceneRow> scenes = scene_table();

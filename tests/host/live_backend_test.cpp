@@ -115,7 +115,9 @@ TEST(LiveWindow, OpensShowsPicturesAndCloses) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   LiveBackend b;
   std::string error;
-  ASSERT_TRUE(b.open_window(WindowSettings{false, 1}, error)) << error;
+  WindowSettings settings;
+  settings.scale = 1;
+  ASSERT_TRUE(b.open_window(settings, error)) << error;
   Picture p;
   p.width = 320;
   p.height = 400;

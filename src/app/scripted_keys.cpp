@@ -1,0 +1,70 @@
+#include "app/scripted_keys.h"
+
+#include <SDL_keyboard.h>
+
+#include <chrono>
+#include <charconv>
+
+namespace orb {
+
+std::optional<std::vector<ScriptedKey>> parse_scripted_keys(const std::string& text, std::string& error) {
+  std::vector<ScriptedKey> keys;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t end = std::min(text.find(',', at), text.size());
+    const std::string item = text.substr(at, end - at);
+    const std::size_t eq = item.find('=');
+    ScriptedKey k;
+    std::string wait = item.substr(0, eq == std::string::npos ? 0 : eq);
+    if (wait.size() > 2 && wait.compare(wait.size() - 2, 2, "ms") == 0) {
+      k.milliseconds = true;
+      wait.resize(wait.size() - 2);
+    }
+    const auto [p, ec] = std::from_chars(wait.data(), wait.data() + wait.size(), k.wait);
+    if (eq != std::string::npos) k.key = item.substr(eq + 1);
+    if (eq == std::string::npos || wait.empty() || ec != std::errc() || p != wait.data() + wait.size() ||
+        k.wait < 0 || SDL_GetScancodeFromName(k.key.c_str()) == SDL_SCANCODE_UNKNOWN) {
+      error = "--test-keys takes WAIT=KEY[,WAIT=KEY...] (WAIT in refreshes or Nms, KEY an SDL key name), not '" +
+              item + "'";
+      return std::nullopt;
+    }
+    keys.push_back(k);
+    at = end + 1;
+  }
+  return keys;
+}
+
+ScriptedKeys::ScriptedKeys(std::vector<ScriptedKey> keys, const ShowProbe& probe, LiveBackend& backend)
+    : keys_(std::move(keys)), probe_(probe), backend_(backend), thread_([this] { run(); }) {}
+
+ScriptedKeys::~ScriptedKeys() {
+  stop_ = true;
+  thread_.join();
+}
+
+void ScriptedKeys::refresh_finished(const RefreshInfo&, const Picture*) {
+  if (probe_.now().clock_running) ++shown_;
+}
+
+void ScriptedKeys::run() {
+  using Clock = std::chrono::steady_clock;
+  std::size_t next = 0;
+  std::int64_t from_refresh = 1;  // the show's first refresh
+  Clock::time_point from_time{};
+  while (!stop_ && next < keys_.size()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::int64_t shown = shown_.load();
+    if (shown < from_refresh) continue;
+    if (from_time == Clock::time_point{}) from_time = Clock::now();
+    const ScriptedKey& k = keys_[next];
+    const bool due = k.milliseconds ? Clock::now() - from_time >= std::chrono::milliseconds(k.wait)
+                                    : shown - from_refresh >= k.wait;
+    if (!due) continue;
+    backend_.press_in_window(k.key);
+    ++next;
+    from_refresh = shown;
+    from_time = Clock::now();
+  }
+}
+
+}  // namespace orb

@@ -1,0 +1,37 @@
+#include "app/seek_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orb {
+
+std::optional<SeekTarget> seek_target(DriveAction action, const ShowFacts& shown, const ShowMap& map) {
+  if (!shown.clock_running || shown.scene <= 0 || map.scenes.empty()) return std::nullopt;
+  const int first = map.scenes.front().number, last = map.scenes.back().number;
+  const auto step = std::uint32_t(std::lround(kSeekStepSeconds * map.ticks_per_second));
+  switch (action) {
+    case DriveAction::kFirstScene:
+      return SeekTarget{first, 0};
+    case DriveAction::kPreviousScene:
+      return SeekTarget{std::max(first, std::min(shown.scene - 1, last)), 0};
+    case DriveAction::kNextScene:
+      if (shown.scene >= last) return std::nullopt;
+      return SeekTarget{std::max(first, shown.scene + 1), 0};
+    case DriveAction::kBack: {
+      // Not back past the first scene shown: to its start.
+      const std::uint32_t start = map.scenes.front().start;
+      if (shown.frame_clock < start + step) return SeekTarget{first, 0};
+      return SeekTarget{0, shown.frame_clock - step};
+    }
+    case DriveAction::kForward: {
+      // The final scene's end is an estimate: stop a step short of it.
+      const std::uint32_t to = shown.frame_clock + step;
+      if (to + step > map.scenes.back().end) return std::nullopt;
+      return SeekTarget{0, to};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace orb

@@ -1,0 +1,16 @@
+#pragma once
+// Where each seek key goes, from the picture on screen: 5 s either way on
+// the show's frame clock, the start of the scene before or after the one
+// shown, or of the first. Nothing when the key has nowhere to go (before
+// the show, past its end).
+#include <optional>
+
+#include "drive/show_drive.h"
+
+namespace orb {
+
+inline constexpr double kSeekStepSeconds = 5.0;
+
+std::optional<SeekTarget> seek_target(DriveAction action, const ShowFacts& shown, const ShowMap& map);
+
+}  // namespace orb

@@ -1,0 +1,47 @@
+#include "app/show_driver.h"
+
+#include "app/scene_schedule.h"
+#include "app/seek_plan.h"
+#include "pc/timing.h"
+#include "shell/frame_clock.h"
+
+namespace orb {
+
+ShowMap show_map(int from_scene, int to_scene) {
+  ShowMap map;
+  for (const ScheduledScene& s : scene_schedule(from_scene, to_scene))
+    map.scenes.push_back({s.number, s.name, s.start_clock, s.end_clock});
+  map.ticks_per_second = double(timing::kTimerInputHz) / FrameClock::kTimerCount * FrameClock::kStep / 65'536.0;
+  return map;
+}
+
+void LiveShowDriver::set_paused(bool paused) {
+  backend_.set_paused(paused);
+  if (LiveAudioDevice* audio = audio_.load()) audio->set_paused(paused);
+}
+
+bool LiveShowDriver::act(DriveAction action, const ShowFacts& shown) {
+  const bool running = shown.clock_running && shown.scene > 0;
+  switch (action) {
+    case DriveAction::kHelp:
+      return true;
+    case DriveAction::kLeave:
+      // Esc is the program's; a paused show must run to see it.
+      set_paused(false);
+      return false;
+    case DriveAction::kPause:
+      if (running) set_paused(!backend_.paused());
+      return running;
+    case DriveAction::kStep:
+      if (running) backend_.step_refresh();
+      return running;
+    case DriveAction::kBar:
+      return running;
+    default:
+      if (!running) return false;
+      if (const std::optional<SeekTarget> target = seek_target(action, shown, map_)) backend_.request_seek(*target);
+      return true;
+  }
+}
+
+}  // namespace orb

@@ -1,0 +1,37 @@
+#pragma once
+// What the driving keys do in a live run: Space pauses the time line and
+// the song together, '.' steps one refresh while paused, the seek keys ask
+// the back end for a seek (carried out by SceneMoments), Esc ends a pause
+// before it ends the show. The bar and the help are the front end's to
+// draw; they apply once the show runs, the help at any time.
+#include <atomic>
+
+#include "drive/show_drive.h"
+#include "host/audio_device.h"
+#include "host/live_backend.h"
+
+namespace orb {
+
+class LiveShowDriver final : public ShowDriver {
+ public:
+  LiveShowDriver(LiveBackend& backend, ShowMap map) : backend_(backend), map_(std::move(map)) {}
+
+  // The song's device, once there is one (none: a silent show).
+  void set_audio(LiveAudioDevice* audio) { audio_ = audio; }
+  const ShowMap& map() const { return map_; }
+
+  bool act(DriveAction action, const ShowFacts& shown) override;
+  bool paused() const override { return backend_.paused(); }
+
+ private:
+  void set_paused(bool paused);
+
+  LiveBackend& backend_;
+  ShowMap map_;
+  std::atomic<LiveAudioDevice*> audio_{nullptr};
+};
+
+// The scenes from_scene..to_scene of the show on its frame clock.
+ShowMap show_map(int from_scene, int to_scene);
+
+}  // namespace orb
