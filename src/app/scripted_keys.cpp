@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <charconv>
+#include <cstdio>
 
 namespace orb {
 
@@ -42,7 +43,25 @@ ScriptedKeys::~ScriptedKeys() {
   thread_.join();
 }
 
-void ScriptedKeys::refresh_finished(const RefreshInfo&, const Picture*) {
+namespace {
+
+std::int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+void ScriptedKeys::refresh_finished(const RefreshInfo& info, const Picture*) {
+  // A refresh that does not follow the one before is the first of a seek.
+  const bool landed = last_refresh_ >= 0 && info.number != last_refresh_ + 1;
+  last_refresh_ = info.number;
+  if (landed) {
+    const std::int64_t pressed = pressed_ns_.exchange(0);
+    if (pressed)
+      std::fprintf(stderr, "orb: test key %s: a seek to frame clock %u, its first refresh after %.1f ms\n",
+                   pressed_key_.c_str(), probe_.now().frame_clock, double(steady_ns() - pressed) / 1e6);
+  }
   if (probe_.now().clock_running) ++shown_;
 }
 
@@ -60,7 +79,13 @@ void ScriptedKeys::run() {
     const bool due = k.milliseconds ? Clock::now() - from_time >= std::chrono::milliseconds(k.wait)
                                     : shown - from_refresh >= k.wait;
     if (!due) continue;
-    backend_.press_in_window(k.key);
+    // Held as a hand holds it: the show reads Esc from the keyboard's port,
+    // which a release at once would overwrite before the show looks.
+    pressed_key_ = k.key;  // read on the show's thread only after pressed_ns_ is set
+    pressed_ns_ = steady_ns();
+    backend_.press_in_window(k.key, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    backend_.press_in_window(k.key, false);
     ++next;
     from_refresh = shown;
     from_time = Clock::now();

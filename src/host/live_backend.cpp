@@ -101,8 +101,8 @@ std::optional<SeekTarget> LiveBackend::take_seek() {
   return target;
 }
 
-bool LiveBackend::press_in_window(const std::string& key_name) {
-  return window_ && window_->press(key_name);
+bool LiveBackend::press_in_window(const std::string& key_name, bool down) {
+  return window_ && window_->press(key_name, down);
 }
 
 void LiveBackend::sleep_until(timing::Nanos t) {

@@ -59,10 +59,10 @@ class LiveBackend final : public Backend, public WindowListener {
   void step_refresh();
   void request_seek(SeekTarget target);
   std::optional<SeekTarget> take_seek();
-  // Tests: a key pressed and released in the window, by its SDL name
+  // Tests: a key pressed or released in the window, by its SDL name
   // ("Space", "PageDown"), through the window's own event path; false
   // without a window or for a name SDL does not know.
-  bool press_in_window(const std::string& key_name);
+  bool press_in_window(const std::string& key_name, bool down);
 
   // --choice: the first time the program waits for a key with none typed,
   // this key is pressed and released.

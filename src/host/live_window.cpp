@@ -271,18 +271,15 @@ void LiveWindow::show_nothing() {
   wake();
 }
 
-bool LiveWindow::press(const std::string& key_name) {
+bool LiveWindow::press(const std::string& key_name, bool down) {
   const SDL_Scancode sc = SDL_GetScancodeFromName(key_name.c_str());
   if (sc == SDL_SCANCODE_UNKNOWN) return false;
-  for (bool down : {true, false}) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = sc;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-    if (SDL_PushEvent(&event) != 1) return false;
-  }
-  return true;
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = sc;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  return SDL_PushEvent(&event) == 1;
 }
 
 void LiveWindow::close() {

@@ -66,9 +66,9 @@ class LiveWindow {
   // From the show's thread: a black window (while the show runs ahead
   // unseen to a later scene).
   void show_nothing();
-  // From any thread, for tests: a key by its SDL name pressed and released
+  // From any thread, for tests: a key by its SDL name pressed or released
   // through the window's event queue; false for a name SDL does not know.
-  bool press(const std::string& key_name);
+  bool press(const std::string& key_name, bool down);
 
  private:
   void run(WindowSettings settings);

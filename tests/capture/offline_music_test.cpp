@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <algorithm>
 #include <vector>
 
 #include "assets/assets.h"
@@ -163,6 +165,59 @@ TEST(OfflineMusic, TheStoredModulePlaysAndFitsItsStorage) {
   device.start(0);
   device.advance_to(2 * kSecond);
   EXPECT_FALSE(sink.silent(0, sink.frames()));
+}
+
+}  // namespace
+}  // namespace orb
+
+namespace orb {
+namespace {
+
+// A seek back and one on: the time line jumps, the song is heard from
+// where it was at the time jumped to, sample for sample as a run straight
+// through hears it (but for libopenmpt's rounding of a sample one step
+// apart now and then, which depends on where its reads are cut).
+TEST(OfflineMusic, AfterAJumpTheSongIsHeardAsARunStraightThroughHearsIt) {
+  const std::optional<Bytes> module = find_asset("music.mod");
+  if (!module || module->empty()) GTEST_SKIP() << "this build has no music";
+  const timing::Nanos t0 = 3 * kSecond + 123'457;
+  MemorySink straight_sink;
+  OfflineMusicDevice straight(&straight_sink);
+  ASSERT_TRUE(straight.load(*module));
+  straight.advance_to(t0);
+  straight.start(t0);
+  advance_in_steps(straight, t0, t0 + 30 * kSecond);
+
+  MemorySink sink;
+  OfflineMusicDevice device(&sink);
+  ASSERT_TRUE(device.load(*module));
+  device.advance_to(t0);
+  device.start(t0);
+  advance_in_steps(device, t0, t0 + 12 * kSecond);
+  std::size_t heard = sink.frames();
+  timing::Nanos now = t0 + 12 * kSecond;
+  struct Jump {
+    timing::Nanos to, quiet_until, heard_until;
+  };
+  // Back, quiet a while; on past where it was; back to the start.
+  for (const Jump& j : {Jump{t0 + 4 * kSecond, t0 + 5 * kSecond + 777, t0 + 9 * kSecond},
+                        Jump{t0 + 20 * kSecond, t0 + 21 * kSecond, t0 + 25 * kSecond},
+                        Jump{t0, t0, t0 + 2 * kSecond}}) {
+    device.set_quiet(true, now);
+    device.time_line_jumped(j.to);
+    advance_in_steps(device, j.to, j.quiet_until);
+    device.set_quiet(false, j.quiet_until);
+    advance_in_steps(device, j.quiet_until, j.heard_until);
+    const std::size_t from = std::size_t(frame_of(j.quiet_until));
+    const std::size_t n = sink.frames() - heard;
+    ASSERT_EQ(n, std::size_t(frame_of(j.heard_until) - frame_of(j.quiet_until)));
+    EXPECT_TRUE(std::equal(sink.samples.begin() + std::ptrdiff_t(2 * heard), sink.samples.end(),
+                           straight_sink.samples.begin() + std::ptrdiff_t(2 * from),
+                           [](std::int16_t a, std::int16_t b) { return std::abs(a - b) <= 1; }))
+        << "after the jump to " << j.to;
+    heard = sink.frames();
+    now = j.heard_until;
+  }
 }
 
 }  // namespace

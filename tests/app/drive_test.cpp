@@ -1,0 +1,204 @@
+// Driving the live show with its keys, end to end: a window under a
+// display (Xvfb), keys through the window's own event path (a scripted key
+// source), and once real key events from the X server. Each seek must land
+// on the refreshes the whole run shows there, with the whole run's sound
+// from there on; a pause must stop time and sound; Esc still ends the show.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/frame_log.h"
+
+namespace orb {
+namespace {
+
+using test::Refresh;
+constexpr int kSampleRate = 48'000;
+
+struct ShowRun {
+  int status = -1;
+  std::vector<Refresh> log;
+  std::vector<std::uint32_t> sound;
+};
+
+ShowRun run_orb(const std::string& name, const std::string& args, const std::string& env = "") {
+  const std::string base = ::testing::TempDir() + "orb_drive_" + std::to_string(getpid()) + "_" + name;
+  const std::string log = base + ".csv", wav = base + ".wav";
+  const std::string command = env + " " + ORB_BINARY + " " + args + " --frame-log " + log + " --wav " + wav +
+                              " >/dev/null 2>" + base + ".err";
+  ShowRun run;
+  const int rc = std::system(command.c_str());
+  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  run.log = test::read_frame_log(log);
+  run.sound = test::read_wav_frames(wav);
+  std::remove(log.c_str());
+  std::remove(wav.c_str());
+  return run;
+}
+
+const ShowRun& whole_run() {
+  static const ShowRun run = run_orb("whole", "--headless --choice 1");
+  return run;
+}
+
+// The stretches of a live log between seeks: a seek's first refresh does
+// not follow the refresh before it.
+std::vector<std::vector<Refresh>> segments(const std::vector<Refresh>& log) {
+  std::vector<std::vector<Refresh>> parts;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (i == 0 || log[i].number != log[i - 1].number + 1) parts.emplace_back();
+    parts.back().push_back(log[i]);
+  }
+  return parts;
+}
+
+// The show's timer starts at the end of the title page's last refresh.
+long long show_start_us(const std::vector<Refresh>& log) {
+  long long start = -1;
+  for (const Refresh& r : log)
+    if (r.scene == 0) start = r.time_us;
+  return start;
+}
+
+// Where in the whole run a refresh of a live run lies: the one of the same
+// scene and frame clock.
+std::ptrdiff_t whole_index(const std::vector<Refresh>& whole, const Refresh& r) {
+  for (std::size_t j = 0; j < whole.size(); ++j)
+    if (whole[j].scene == r.scene && whole[j].frame_clock == r.frame_clock) return std::ptrdiff_t(j);
+  return -1;
+}
+
+// Two stereo frames that differ by at most one step in each sample:
+// libopenmpt rounds a sample one step apart now and then depending on where
+// the reads that render it are cut, which a live run's waits decide.
+bool same_sound(std::uint32_t a, std::uint32_t b) {
+  const auto near = [](std::uint16_t x, std::uint16_t y) { return std::abs(std::int16_t(x) - std::int16_t(y)) <= 1; };
+  return near(std::uint16_t(a), std::uint16_t(b)) && near(std::uint16_t(a >> 16), std::uint16_t(b >> 16));
+}
+
+bool same_sound(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!same_sound(a[i], b[i])) return false;
+  return true;
+}
+
+std::size_t find_block(const std::vector<std::uint32_t>& in, std::size_t from, const std::uint32_t* block,
+                       std::size_t n) {
+  for (std::size_t at = from; at + n <= in.size(); ++at)
+    if (same_sound(in[at], block[0]) && same_sound(in.data() + at, block, n)) return at;
+  return std::string::npos;
+}
+
+std::string describe(const Refresh& r) {
+  std::ostringstream out;
+  out << r;
+  return out.str();
+}
+
+bool have_display() { return std::getenv("DISPLAY") != nullptr; }
+
+TEST(DriveKeys, SeeksLandOnTheWholeRunsRefreshesAndSoundAPauseStopsTimeAndEscEnds) {
+  if (!have_display()) GTEST_SKIP() << "no display";
+  // From scene 2 (its run-up starts the show's timer on emulated time, as
+  // a whole run does, not a few microseconds after the retrace as a live
+  // start does), into every later scene from the one before (the first
+  // visit: run ahead from the scene's start), back to the first, 5 s on, on
+  // again, back, to the previous scene; a pause of 600 ms; Esc.
+  std::string keys = "40=PageDown";
+  for (int scene = 4; scene <= 11; ++scene) keys += ",40=PageDown";
+  keys += ",40=Home,40=Right,40=Right,40=Left,40=PageUp,40=Space,600ms=Space,40=PageDown,40=Escape";
+  const ShowRun live =
+      run_orb("keys", "--choice 1 --from-scene 2 --test-keys " + keys, "SDL_AUDIODRIVER=dummy");
+  const ShowRun& whole = whole_run();
+  ASSERT_EQ(live.status, 0) << "Esc after seeks ends the show with status 0";
+  ASSERT_FALSE(whole.log.empty());
+
+  const std::vector<std::vector<Refresh>> parts = segments(live.log);
+  ASSERT_EQ(parts.size(), 17u) << "the title page, the run-up's landing, then one stretch a seek";
+  const std::vector<int> scene_of_part = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 1, 1, 1, 1, 2};
+  const long long live_start = show_start_us(live.log), whole_start = show_start_us(whole.log);
+  std::size_t wav_cursor = 0;
+  struct Heard {
+    std::size_t wav;       // where the stretch's sound begins in the live WAV
+    std::int64_t whole;    // the same moment in the whole run's
+    std::int64_t length;   // the stretch's length in frames
+  };
+  std::vector<Heard> heard;
+  constexpr std::size_t kBlock = kSampleRate / 20;
+  for (std::size_t p = 1; p < parts.size(); ++p) {
+    const std::vector<Refresh>& part = parts[p];
+    const std::string what = "stretch " + std::to_string(p) + " from " + describe(part.front());
+    EXPECT_EQ(part.front().scene, scene_of_part[p - 1]) << what;
+    const std::ptrdiff_t j = whole_index(whole.log, part.front());
+    ASSERT_GE(j, 0) << what << ": the whole run never shows this picture there";
+    const bool scene_start = p <= 11 || p >= 15;
+    if (scene_start)
+      EXPECT_TRUE(j == 0 || whole.log[std::size_t(j) - 1].scene != part.front().scene)
+          << what << ": not the first refresh of its scene";
+    // The seek's first refresh is the whole run's at that frame clock: the
+    // same picture (the bar is never in it). From there the show is live:
+    // a live machine takes a timer tick that comes while the show has
+    // interrupts off when it turns them on again, a little later than the
+    // emulated whole run, so later refreshes may end a tick apart from it.
+    const Refresh& w = whole.log[std::size_t(j)];
+    EXPECT_EQ(part.front().hash, w.hash) << what;
+    EXPECT_EQ(part.front().start_address, w.start_address) << what;
+    EXPECT_EQ(part.front().width, w.width) << what;
+    // The sound heard from the seek's first refresh on is the whole run's
+    // from the same moment of the song.
+    const auto frames = [](long long us) { return us * kSampleRate / 1'000'000; };
+    const std::int64_t in_whole = frames(whole_start) + frames(part.front().time_us - live_start);
+    std::size_t found = std::string::npos;
+    std::int64_t at = 0;
+    for (std::int64_t d = -2; d <= 2 && found == std::string::npos; ++d) {  // times rounded to microseconds
+      at = in_whole + d;
+      found = find_block(live.sound, wav_cursor, whole.sound.data() + at, kBlock);
+    }
+    ASSERT_NE(found, std::string::npos) << what << ": the whole run's sound from there is not heard";
+    heard.push_back({found, at, frames(part.back().time_us - part.front().time_us)});
+    wav_cursor = found + kBlock;
+  }
+  // And every sample of it until the next seek, the pause included: the
+  // sound stopped there and went on from the same sample, without a gap.
+  for (std::size_t k = 0; k < heard.size(); ++k) {
+    const std::size_t length = k + 1 < heard.size() ? heard[k + 1].wav - heard[k].wav : std::size_t(heard[k].length);
+    ASSERT_LE(heard[k].wav + length, live.sound.size());
+    ASSERT_LE(std::size_t(heard[k].whole) + length, whole.sound.size());
+    std::size_t bad = 0;
+    while (bad < length && same_sound(live.sound[heard[k].wav + bad], whole.sound[std::size_t(heard[k].whole) + bad])) ++bad;
+    EXPECT_EQ(bad, length) << "the sound of stretch " << k + 1 << " is not the whole run's";
+  }
+  // The pause held time: the 600 ms would be 42 refreshes more.
+  EXPECT_LT(parts[15].size(), 40u + 40u + 25u) << "stretch 15 went on while paused";
+}
+
+TEST(DriveKeys, RealKeyEventsFromTheDisplayPauseSeekAndEnd) {
+  if (!have_display()) GTEST_SKIP() << "no display";
+  if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
+  const std::string send =
+      "(sleep 9; for k in Next Next Home space; do xdotool search --sync --name '^orb$' windowfocus --sync "
+      "key $k; sleep 0.7; done; sleep 1.5; xdotool search --name '^orb$' windowfocus --sync key Escape) &";
+  ASSERT_EQ(std::system(send.c_str()), 0);
+  const ShowRun live = run_orb("xkeys", "--choice 0", "SDL_AUDIODRIVER=dummy");
+  EXPECT_EQ(live.status, 0);
+  const std::vector<std::vector<Refresh>> parts = segments(live.log);
+  ASSERT_EQ(parts.size(), 4u) << "two seeks on, one back";
+  EXPECT_EQ(parts[1].front().scene, 2);
+  EXPECT_EQ(parts[2].front().scene, 3);
+  EXPECT_EQ(parts[3].front().scene, 1);
+  // Paused 2.2 s before Esc, which still ends the show: the last stretch
+  // ends with its clock well short of the 2.9 s (about 200 ticks) it had.
+  EXPECT_LT(parts[3].back().frame_clock, 120u);
+}
+
+}  // namespace
+}  // namespace orb
