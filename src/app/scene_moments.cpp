@@ -16,11 +16,10 @@ std::optional<int> SceneMoments::seek(Show& show, ModulePlayer& player) {
     if (target->scene > 0 ? it->first <= target->scene : it->second.clock <= target->clock) from = it;
   const int number = from->first;
   // Quiet since the seek was asked for (Machine::check_quit), and until the
-  // target's refresh ends.
+  // end of the target's first refresh, which so comes of emulated time
+  // alone, exactly as in a whole run; live time goes on from there.
   const ShowProbe& probe = probe_;
-  if (target->scene == number) {
-    machine_.set_outputs_quiet_until([] { return true; });
-  } else if (target->scene > 0) {
+  if (target->scene > 0) {
     machine_.set_outputs_quiet_until([&probe, scene = target->scene] { return probe.now().scene >= scene; });
   } else {
     machine_.set_outputs_quiet_until([&probe, clock = target->clock] {

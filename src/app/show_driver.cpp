@@ -26,9 +26,13 @@ bool LiveShowDriver::act(DriveAction action, const ShowFacts& shown) {
     case DriveAction::kHelp:
       return true;
     case DriveAction::kLeave:
-      // Esc is the program's; a paused show must run to see it.
+      // Esc is the program's, which reads it from the keyboard's port once
+      // a frame; a paused show would see the key's release over it, so it
+      // leaves as a closed window does (the machine gives the show its Esc).
+      if (!backend_.paused()) return false;
       set_paused(false);
-      return false;
+      backend_.close_requested();
+      return true;
     case DriveAction::kPause:
       if (running) set_paused(!backend_.paused());
       return running;

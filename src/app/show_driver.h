@@ -1,8 +1,8 @@
 #pragma once
 // What the driving keys do in a live run: Space pauses the time line and
 // the song together, '.' steps one refresh while paused, the seek keys ask
-// the back end for a seek (carried out by SceneMoments), Esc ends a pause
-// before it ends the show. The bar and the help are the front end's to
+// the back end for a seek (carried out by SceneMoments), Esc ends a paused
+// show as well as a running one. The bar and the help are the front end's to
 // draw; they apply once the show runs, the help at any time.
 #include <atomic>
 

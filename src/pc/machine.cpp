@@ -386,7 +386,11 @@ void Machine::set_music_device(std::unique_ptr<MusicDevice> device) {
 void Machine::set_outputs_quiet(bool quiet) {
   loud_again_ = nullptr;
   if (quiet == outputs_quiet_) return;
-  sync();
+  // No sync to the wall clock first: the run-up goes on from the machine's
+  // own time, so a live run-up starts where the program stands (just after
+  // a retrace, for the show's), as a whole run's does, not microseconds
+  // later, and lands on the same refreshes and samples.
+  check_quit();
   outputs_quiet_ = quiet;
   backend_.set_fast_forward(quiet, now_);
   music_->set_quiet(quiet, now_);

@@ -121,8 +121,9 @@ class Machine {
   // The picture the display would show now.
   Picture snapshot() const;
   // While quiet, the outputs come back at the end of the first refresh for
-  // which `loud_again` holds (a seek to a moment inside a scene).
+  // which `loud_again` holds (a seek), and only then.
   void set_outputs_quiet_until(std::function<bool()> loud_again);
+  bool outputs_quiet_until_set() const { return loud_again_ != nullptr; }
 
   // --- Seeking ----------------------------------------------------------------
   // The machine's state at one moment, without its wiring (back end,

@@ -68,7 +68,8 @@ std::span<const std::uint8_t> store_module(Show& show, const IntroSettings& sett
 
 void begin_scene(Machine& m, const IntroSettings& settings, int number) {
   if (settings.probe) settings.probe->set_scene(number);
-  if (number >= settings.from_scene) m.set_outputs_quiet(false);
+  // A seek's run-up comes back when its own condition says.
+  if (number >= settings.from_scene && !m.outputs_quiet_until_set()) m.set_outputs_quiet(false);
 }
 
 // The scenes in order, until one of them sees Esc. A show cut short after

@@ -61,14 +61,6 @@ std::vector<std::vector<Refresh>> segments(const std::vector<Refresh>& log) {
   return parts;
 }
 
-// The show's timer starts at the end of the title page's last refresh.
-long long show_start_us(const std::vector<Refresh>& log) {
-  long long start = -1;
-  for (const Refresh& r : log)
-    if (r.scene == 0) start = r.time_us;
-  return start;
-}
-
 // Where in the whole run a refresh of a live run lies: the one of the same
 // scene and frame clock.
 std::ptrdiff_t whole_index(const std::vector<Refresh>& whole, const Refresh& r) {
@@ -125,7 +117,6 @@ TEST(DriveKeys, SeeksLandOnTheWholeRunsRefreshesAndSoundAPauseStopsTimeAndEscEnd
   const std::vector<std::vector<Refresh>> parts = segments(live.log);
   ASSERT_EQ(parts.size(), 17u) << "the title page, the run-up's landing, then one stretch a seek";
   const std::vector<int> scene_of_part = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 1, 1, 1, 1, 2};
-  const long long live_start = show_start_us(live.log), whole_start = show_start_us(whole.log);
   std::size_t wav_cursor = 0;
   struct Heard {
     std::size_t wav;       // where the stretch's sound begins in the live WAV
@@ -153,24 +144,33 @@ TEST(DriveKeys, SeeksLandOnTheWholeRunsRefreshesAndSoundAPauseStopsTimeAndEscEnd
     EXPECT_EQ(part.front().hash, w.hash) << what;
     EXPECT_EQ(part.front().start_address, w.start_address) << what;
     EXPECT_EQ(part.front().width, w.width) << what;
-    // The sound heard from the seek's first refresh on is the whole run's
-    // from the same moment of the song.
+    // The sound heard from the end of the seek's first refresh on is the
+    // whole run's from the same moment.
     const auto frames = [](long long us) { return us * kSampleRate / 1'000'000; };
-    const std::int64_t in_whole = frames(whole_start) + frames(part.front().time_us - live_start);
+    const std::int64_t in_whole = frames(w.time_us);
     std::size_t found = std::string::npos;
     std::int64_t at = 0;
-    for (std::int64_t d = -2; d <= 2 && found == std::string::npos; ++d) {  // times rounded to microseconds
+    for (std::int64_t d = 0; d <= 1 && found == std::string::npos; ++d) {  // times rounded down to microseconds
       at = in_whole + d;
-      found = find_block(live.sound, wav_cursor, whole.sound.data() + at, kBlock);
+      // Searched for by its first sound: the song may begin with a rest
+      // (and the final scene is silent: its silence is searched for).
+      std::size_t rest = 0;
+      while (std::size_t(at) + rest < whole.sound.size() && whole.sound[std::size_t(at) + rest] == 0) ++rest;
+      if (rest >= std::size_t(kSampleRate)) rest = 0;  // a second and more: the final scene
+      found = find_block(live.sound, wav_cursor + rest, whole.sound.data() + at + std::ptrdiff_t(rest), kBlock);
+      if (found != std::string::npos) found -= rest;
     }
     ASSERT_NE(found, std::string::npos) << what << ": the whole run's sound from there is not heard";
     heard.push_back({found, at, frames(part.back().time_us - part.front().time_us)});
     wav_cursor = found + kBlock;
   }
-  // And every sample of it until the next seek, the pause included: the
-  // sound stopped there and went on from the same sample, without a gap.
+  // And every sample of it through the stretch's last refresh, the pause
+  // included: the sound stopped there and went on from the same sample,
+  // without a gap.
   for (std::size_t k = 0; k < heard.size(); ++k) {
-    const std::size_t length = k + 1 < heard.size() ? heard[k + 1].wav - heard[k].wav : std::size_t(heard[k].length);
+    // (less a millisecond: its times are rounded to microseconds, and a
+    // seek is taken between two of the machine's events, not on a refresh)
+    const auto length = std::size_t(heard[k].length - kSampleRate / 1000);
     ASSERT_LE(heard[k].wav + length, live.sound.size());
     ASSERT_LE(std::size_t(heard[k].whole) + length, whole.sound.size());
     std::size_t bad = 0;

@@ -202,7 +202,7 @@ TEST(OfflineMusic, AfterAJumpTheSongIsHeardAsARunStraightThroughHearsIt) {
   // Back, quiet a while; on past where it was; back to the start.
   for (const Jump& j : {Jump{t0 + 4 * kSecond, t0 + 5 * kSecond + 777, t0 + 9 * kSecond},
                         Jump{t0 + 20 * kSecond, t0 + 21 * kSecond, t0 + 25 * kSecond},
-                        Jump{t0, t0, t0 + 2 * kSecond}}) {
+                        Jump{t0, t0 + 1'000, t0 + 2 * kSecond}}) {
     device.set_quiet(true, now);
     device.time_line_jumped(j.to);
     advance_in_steps(device, j.to, j.quiet_until);
