@@ -244,6 +244,9 @@ int run_program(int argc, char** argv) {
   settings.from_scene = options->from_scene;
   settings.to_scene = options->to_scene;
   int status = run_intro(machine, settings);
+  if (scripted_keys && moments)
+    std::fprintf(stderr, "orb: test keys: %zu scene moments kept, %.1f MB\n", moments->kept(),
+                 double(moments->bytes()) / (1 << 20));
   if (!no_window.empty())
     std::fprintf(stderr,
                  "orb: no window can open (%s); --render FILE captures the show to a video, "
