@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "pc/machine.h"
@@ -128,6 +129,54 @@ TEST(LiveWindow, OpensShowsPicturesAndCloses) {
     b.sleep_until(b.now() + 14 * kMs);
   }
   EXPECT_FALSE(b.quit_requested());
+}
+
+}  // namespace
+}  // namespace orb
+
+namespace orb {
+namespace {
+
+TEST(LiveBackend, APauseStopsTheClockAStepMovesItOneRefreshAndResumingGoesOnFromThere) {
+  LiveBackend b;
+  b.set_paused(true);
+  const timing::Nanos paused_at = b.now();
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(b.now(), paused_at) << "time stands still";
+  b.step_refresh();
+  const timing::Nanos stepped = b.now();
+  EXPECT_EQ(stepped, timing::retrace_start(timing::refresh_at(paused_at) + 1)) << "to the end of the refresh shown";
+  b.step_refresh();
+  EXPECT_EQ(b.now(), timing::retrace_start(timing::refresh_at(stepped) + 1));
+  // A sleep past the paused time waits for the pause to end.
+  const timing::Nanos later = b.now() + 5 * kMs;
+  std::thread resume([&] {
+    std::this_thread::sleep_for(40ms);
+    b.set_paused(false);
+  });
+  const auto wall_before = std::chrono::steady_clock::now();
+  b.sleep_until(later);
+  resume.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - wall_before, 35ms);
+  EXPECT_GE(b.now(), later);
+  EXPECT_LT(b.now(), later + 200 * kMs) << "the clock goes on from where it stood";
+}
+
+TEST(LiveBackend, ASeekIsAQuitTheMachineTakesUnseenAndItsTargetIsTakenOnce) {
+  LiveBackend b;
+  EXPECT_FALSE(b.quit_is_seek());
+  b.request_seek(SeekTarget{3, 0});
+  b.request_seek(SeekTarget{0, 1234});  // the later one wins
+  EXPECT_TRUE(b.quit_requested());
+  EXPECT_TRUE(b.quit_is_seek());
+  EXPECT_EQ(b.take_seek(), (SeekTarget{0, 1234}));
+  EXPECT_FALSE(b.take_seek());
+  EXPECT_FALSE(b.quit_requested());
+  // Closing the window is a real quit, even with a seek asked for.
+  b.request_seek(SeekTarget{2, 0});
+  b.close_requested();
+  EXPECT_TRUE(b.quit_requested());
+  EXPECT_FALSE(b.quit_is_seek());
 }
 
 }  // namespace

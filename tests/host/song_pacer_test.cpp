@@ -4,10 +4,14 @@
 // the whole time, and far closer once settled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <cstdint>
 #include <vector>
 
+#include "assets/assets.h"
 #include "capture/pcm_sink.h"
 #include "host/song_pacer.h"
 #include "support/tiny_module.h"
@@ -91,6 +95,52 @@ TEST(SongPacer, AStallIsPutRightByAJump) {
   const Result r = play(d, 30);
   EXPECT_EQ(r.jumps, 1);
   EXPECT_LT(r.worst_ms, 3);
+}
+
+}  // namespace
+}  // namespace orb
+
+namespace orb {
+namespace {
+
+// A pause holds the song: one faded buffer, then silence that moves the song
+// on not at all, and after it the song goes on from the frame it had
+// reached, fading in, the time line moved on by the pause.
+TEST(SongPacer, APauseFadesOutHoldsTheSongAndGoesOnFromTheSameFrame) {
+  const std::optional<Bytes> music = find_asset("music.mod");
+  if (!music || music->empty()) GTEST_SKIP() << "this build has no music";
+  SongPacer pacer(kBuffer);
+  pacer.set_module(ModuleRenderer::open(*music, {}));
+  pacer.set_playing(true);
+  std::int64_t t = 0;
+  pacer.anchor(t, 0);
+  std::vector<std::int16_t> buffer(kBuffer * 2);
+  auto fill = [&] {
+    pacer.fill(buffer.data(), kBuffer, t);
+    t += kSecond / 100;
+  };
+  for (int i = 0; i < 300; ++i) fill();  // 3 s in: the song is playing
+  auto loudest = [&] {
+    int m = 0;
+    for (std::int16_t s : buffer) m = std::max(m, std::abs(int(s)));
+    return m;
+  };
+  ASSERT_GT(loudest(), 0);
+  pacer.set_paused(true, t);
+  fill();
+  const std::int64_t held = pacer.song_frames();
+  EXPECT_LT(std::abs(int(buffer[buffer.size() - 2])), 200) << "the fade ends near silence";
+  for (int i = 0; i < 150; ++i) {  // 1.5 s paused
+    fill();
+    ASSERT_EQ(loudest(), 0) << "paused, nothing is heard";
+  }
+  EXPECT_EQ(pacer.song_frames(), held) << "paused, the song stands still";
+  pacer.set_paused(false, t);
+  fill();
+  EXPECT_EQ(buffer[0], 0) << "it fades in";
+  EXPECT_EQ(pacer.song_frames(), held + kBuffer) << "from the frame it had reached";
+  for (int i = 0; i < 100; ++i) fill();
+  EXPECT_EQ(pacer.stats().jumps, 0) << "the time line moved on with the pause: nothing to catch up";
 }
 
 }  // namespace

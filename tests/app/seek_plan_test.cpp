@@ -1,0 +1,52 @@
+// Where each seek key goes from the picture on screen.
+#include "app/seek_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/show_driver.h"
+
+namespace orb {
+namespace {
+
+TEST(SeekPlan, EachKeyGoesWhereItSaysFromThePictureShown) {
+  const ShowMap map = show_map(1, 11);
+  ASSERT_EQ(map.scenes.size(), 11u);
+  const auto step = std::uint32_t(5 * map.ticks_per_second + 0.5);  // 5 s: 350 ticks
+  EXPECT_EQ(step, 350u);
+  const std::uint32_t s3 = map.scenes[2].start, end = map.scenes.back().end;
+  struct Case {
+    DriveAction action;
+    ShowFacts shown;
+    std::optional<SeekTarget> to;
+  };
+  const Case cases[] = {
+      {DriveAction::kFirstScene, {true, s3 + 10, 3}, SeekTarget{1, 0}},
+      {DriveAction::kPreviousScene, {true, s3 + 10, 3}, SeekTarget{2, 0}},
+      {DriveAction::kPreviousScene, {true, 10, 1}, SeekTarget{1, 0}},      // no scene before the first
+      {DriveAction::kNextScene, {true, s3 + 10, 3}, SeekTarget{4, 0}},
+      {DriveAction::kNextScene, {true, end - 10, 11}, std::nullopt},        // none after the last
+      {DriveAction::kBack, {true, s3 + 1000, 3}, SeekTarget{0, s3 + 1000 - step}},
+      {DriveAction::kBack, {true, s3 + 10, 3}, SeekTarget{0, s3 + 10 - step}},  // into the scene before
+      {DriveAction::kBack, {true, step - 1, 1}, SeekTarget{1, 0}},          // not before the show
+      {DriveAction::kForward, {true, s3 + 10, 3}, SeekTarget{0, s3 + 10 + step}},
+      {DriveAction::kForward, {true, end - step, 11}, std::nullopt},        // not past the end
+      {DriveAction::kForward, {false, 0, 0}, std::nullopt},                 // the title page
+      {DriveAction::kNextScene, {false, 0, 0}, std::nullopt},
+      {DriveAction::kPause, {true, 10, 1}, std::nullopt},                   // not a seek
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(seek_target(c.action, c.shown, map), c.to)
+        << "action " << int(c.action) << " at clock " << c.shown.frame_clock << " in scene " << c.shown.scene;
+}
+
+TEST(SeekPlan, AShowFromALaterSceneSeeksNoFurtherBackThanItsFirst) {
+  const ShowMap map = show_map(4, 6);
+  EXPECT_EQ(seek_target(DriveAction::kFirstScene, {true, map.scenes[1].start + 5, 5}, map), (SeekTarget{4, 0}));
+  EXPECT_EQ(seek_target(DriveAction::kPreviousScene, {true, map.scenes[0].start + 5, 4}, map), (SeekTarget{4, 0}));
+  EXPECT_EQ(seek_target(DriveAction::kNextScene, {true, map.scenes[2].start + 5, 6}, map), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orb
