@@ -10,8 +10,6 @@
 
 namespace orb {
 
-namespace {
-
 const char* const kWindowKeys =
     "  Space                  pause or resume (picture, time and music together)\n"
     "  .                      one refresh on, while paused\n"
@@ -23,6 +21,8 @@ const char* const kWindowKeys =
     "  F11, Alt+Enter         full screen on or off\n"
     "  F12                    save the picture as shown (orb-CLOCK.png)\n"
     "  Esc                    end the show\n";
+
+namespace {
 
 // Column where the explanations of the options start.
 constexpr std::size_t kExplanationColumn = 25;

@@ -18,11 +18,6 @@ ShowMoment show_moment(const Show& show, const ModulePlayer& player) {
   m.random = show.random;
   m.module_storage = show.module_storage;
   m.master_volume = player.master_volume;
-  m.active_voices = player.active_voices;
-  m.song_order = player.song_order;
-  m.song_row = player.song_row;
-  m.song_speed = player.song_speed;
-  m.module_loaded = player.module_loaded;
   m.timer_installed = player.timer_installed;
   m.interrupts_to_chain = player.interrupts_to_chain;
   return m;
@@ -42,11 +37,6 @@ void return_to(Show& show, ModulePlayer& player, const ShowMoment& m) {
   show.sine = m.sine;
   show.random = m.random;
   show.module_storage = m.module_storage;
-  player.active_voices = m.active_voices;
-  player.song_order = m.song_order;
-  player.song_row = m.song_row;
-  player.song_speed = m.song_speed;
-  player.module_loaded = m.module_loaded;
   player.timer_installed = m.timer_installed;
   player.interrupts_to_chain = m.interrupts_to_chain;
   set_master_volume(player, m.master_volume);

@@ -25,9 +25,6 @@ struct ShowMoment {
   std::array<std::uint8_t, kModuleStorageBytes> module_storage{};
   // The player's.
   int master_volume = 64;
-  int active_voices = 0;
-  int song_order = 0, song_row = 0, song_speed = 0;
-  bool module_loaded = false;
   bool timer_installed = false;
   int interrupts_to_chain = 0;
 };
