@@ -24,25 +24,10 @@ namespace {
 using test::Refresh;
 constexpr int kSampleRate = 48'000;
 
-struct ShowRun {
-  int status = -1;
-  std::vector<Refresh> log;
-  std::vector<std::uint32_t> sound;
-};
+using ShowRun = test::ProgramRun;
 
 ShowRun run_orb(const std::string& name, const std::string& args, const std::string& env = "") {
-  const std::string base = ::testing::TempDir() + "orb_drive_" + std::to_string(getpid()) + "_" + name;
-  const std::string log = base + ".csv", wav = base + ".wav";
-  const std::string command = env + " " + ORB_BINARY + " " + args + " --frame-log " + log + " --wav " + wav +
-                              " >/dev/null 2>" + base + ".err";
-  ShowRun run;
-  const int rc = std::system(command.c_str());
-  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  run.log = test::read_frame_log(log);
-  run.sound = test::read_wav_frames(wav);
-  std::remove(log.c_str());
-  std::remove(wav.c_str());
-  return run;
+  return test::run_program(::testing::TempDir() + "orb_drive_" + std::to_string(getpid()) + "_" + name, env, args, true);
 }
 
 const ShowRun& whole_run() {
@@ -184,9 +169,14 @@ TEST(DriveKeys, SeeksLandOnTheWholeRunsRefreshesAndSoundAPauseStopsTimeAndEscEnd
 TEST(DriveKeys, RealKeyEventsFromTheDisplayPauseSeekAndEnd) {
   if (!have_display()) GTEST_SKIP() << "no display";
   if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
-  const std::string send =
-      "(sleep 9; for k in Next Next Home space; do xdotool search --sync --name '^orb$' windowfocus --sync "
-      "key $k; sleep 0.7; done; sleep 1.5; xdotool search --name '^orb$' windowfocus --sync key Escape) &";
+  // To this run's window only: other tests' windows share the display.
+  const std::string marker = "orb_drive_" + std::to_string(getpid()) + "_xkeys";
+  const std::string window =
+      "w=; while [ -z \"$w\" ]; do sleep 0.2; for p in $(pgrep -f " + marker +
+      "); do w=$(xdotool search --pid $p 2>/dev/null | head -1); [ -n \"$w\" ] && break; done; done; ";
+  const std::string send = "(sleep 9; " + window +
+                           "for k in Next Next Home space; do xdotool windowfocus --sync $w key $k; sleep 0.7; "
+                           "done; sleep 1.5; xdotool windowfocus --sync $w key Escape) &";
   ASSERT_EQ(std::system(send.c_str()), 0);
   const ShowRun live = run_orb("xkeys", "--choice 0", "SDL_AUDIODRIVER=dummy");
   EXPECT_EQ(live.status, 0);

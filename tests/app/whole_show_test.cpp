@@ -24,27 +24,13 @@ namespace {
 
 using test::Refresh;
 
-struct ShowRun {
-  int status = -1;
-  std::vector<Refresh> log;
-  std::vector<std::uint32_t> sound;  // one stereo frame each (both 16-bit samples)
-};
+using ShowRun = test::ProgramRun;
 
 constexpr int kSampleRate = 48'000;
 
 ShowRun run_headless(const std::string& args, int serial) {
-  const std::string base = ::testing::TempDir() + "orb_whole_" + std::to_string(getpid()) + "_" + std::to_string(serial);
-  const std::string log = base + ".csv", wav = base + ".wav";
-  const std::string command =
-      std::string(ORB_BINARY) + " --headless " + args + " --frame-log " + log + " --wav " + wav + " >/dev/null";
-  ShowRun run;
-  const int rc = std::system(command.c_str());
-  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  run.log = test::read_frame_log(log);
-  run.sound = test::read_wav_frames(wav);
-  std::remove(log.c_str());
-  std::remove(wav.c_str());
-  return run;
+  return test::run_program(::testing::TempDir() + "orb_whole_" + std::to_string(getpid()) + "_" + std::to_string(serial),
+                           "", "--headless " + args);
 }
 
 // A run by its arguments (and a copy number, for the same run twice),

@@ -181,19 +181,16 @@ TEST(OfflineMusic, AfterAJumpTheSongIsHeardAsARunStraightThroughHearsIt) {
   const std::optional<Bytes> module = find_asset("music.mod");
   if (!module || module->empty()) GTEST_SKIP() << "this build has no music";
   const timing::Nanos t0 = 3 * kSecond + 123'457;
-  MemorySink straight_sink;
-  OfflineMusicDevice straight(&straight_sink);
-  ASSERT_TRUE(straight.load(*module));
-  straight.advance_to(t0);
-  straight.start(t0);
-  advance_in_steps(straight, t0, t0 + 30 * kSecond);
-
-  MemorySink sink;
-  OfflineMusicDevice device(&sink);
-  ASSERT_TRUE(device.load(*module));
-  device.advance_to(t0);
-  device.start(t0);
-  advance_in_steps(device, t0, t0 + 12 * kSecond);
+  auto play = [&](OfflineMusicDevice& d, timing::Nanos until) {
+    ASSERT_TRUE(d.load(*module));
+    d.advance_to(t0);
+    d.start(t0);
+    advance_in_steps(d, t0, until);
+  };
+  MemorySink straight_sink, sink;
+  OfflineMusicDevice straight(&straight_sink), device(&sink);
+  play(straight, t0 + 30 * kSecond);
+  play(device, t0 + 12 * kSecond);
   std::size_t heard = sink.frames();
   timing::Nanos now = t0 + 12 * kSecond;
   struct Jump {

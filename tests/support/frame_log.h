@@ -1,6 +1,10 @@
 #pragma once
 // Reading what a run of the program wrote: its frame log and its WAV.
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -59,6 +63,30 @@ inline std::vector<std::uint32_t> read_wav_frames(const std::string& path) {
   frames.resize((bytes.size() - kWavHeaderBytes) / 4);
   std::memcpy(frames.data(), bytes.data() + kWavHeaderBytes, frames.size() * 4);
   return frames;
+}
+
+// A run of the program with a frame log and a WAV, both read and removed.
+struct ProgramRun {
+  int status = -1;
+  std::vector<Refresh> log;
+  std::vector<std::uint32_t> sound;  // one stereo frame each (both 16-bit samples)
+};
+
+// Runs `ENV orb ARGS --frame-log BASE.csv --wav BASE.wav`, its stdout
+// dropped and its stderr into BASE.err when `keep_stderr`.
+inline ProgramRun run_program(const std::string& base, const std::string& env, const std::string& args,
+                              bool keep_stderr = false) {
+  const std::string log = base + ".csv", wav = base + ".wav";
+  const std::string command = env + " " + ORB_BINARY + " " + args + " --frame-log " + log + " --wav " + wav +
+                              " >/dev/null" + (keep_stderr ? " 2>" + base + ".err" : "");
+  ProgramRun run;
+  const int rc = std::system(command.c_str());
+  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  run.log = read_frame_log(log);
+  run.sound = read_wav_frames(wav);
+  std::remove(log.c_str());
+  std::remove(wav.c_str());
+  return run;
 }
 
 }  // namespace orb::test
