@@ -148,8 +148,12 @@ int run_intro(Machine& m, const IntroSettings& settings) {
   const std::uint8_t saved_mask = m.in8(pic::kMaskPort);
   m.out8(pic::kMaskPort, std::uint8_t((saved_mask | pic::kKeyboardIrq) & ~pic::kTimerIrq));
   wait_retrace(m);
-  m.sti();
+  // A run-up to a later scene starts here, at the retrace, before the
+  // interrupts held back meanwhile come in: a live run's would otherwise
+  // bring its time up to the wall clock first, and its timer would start
+  // that much after the retrace, not on it as in a whole run.
   if (settings.from_scene > 1) m.set_outputs_quiet(true);
+  m.sti();
   player_start(player);
 
   run_show(*show, player, settings);
