@@ -73,12 +73,12 @@ struct ProgramRun {
 };
 
 // Runs `ENV orb ARGS --frame-log BASE.csv --wav BASE.wav`, its stdout
-// dropped and its stderr into BASE.err when `keep_stderr`.
+// into `stdout_to` and its stderr into BASE.err when `keep_stderr`.
 inline ProgramRun run_program(const std::string& base, const std::string& env, const std::string& args,
-                              bool keep_stderr = false) {
+                              bool keep_stderr = false, const std::string& stdout_to = "/dev/null") {
   const std::string log = base + ".csv", wav = base + ".wav";
   const std::string command = env + " " + ORB_BINARY + " " + args + " --frame-log " + log + " --wav " + wav +
-                              " >/dev/null" + (keep_stderr ? " 2>" + base + ".err" : "");
+                              " >" + stdout_to + (keep_stderr ? " 2>" + base + ".err" : "");
   ProgramRun run;
   const int rc = std::system(command.c_str());
   run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
