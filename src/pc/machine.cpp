@@ -396,10 +396,6 @@ void Machine::set_outputs_quiet(bool quiet) {
   music_->set_quiet(quiet, now_);
 }
 
-}  // namespace orb
-
-namespace orb {
-
 void Machine::set_outputs_quiet_until(std::function<bool()> loud_again) {
   set_outputs_quiet(true);
   loud_again_ = std::move(loud_again);
