@@ -369,10 +369,10 @@ bool LiveWindow::drive(const SDL_KeyboardEvent& key) {
   const std::optional<DriveAction> action = driver_ ? drive_action_for(sc) : std::nullopt;
   if (!action || (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return false;
   if (key.repeat) {
-    if (driven_[sc] && repeats(*action)) driver_->act(*action, shown_show_);
+    if (driven_[sc] && repeats(*action)) driver_->act(*action, newest_facts());
     return driven_[sc];
   }
-  if (!driver_->act(*action, shown_show_)) return false;
+  if (!driver_->act(*action, newest_facts())) return false;
   driven_[sc] = true;
   const auto now = std::chrono::steady_clock::now();
   switch (*action) {
@@ -391,6 +391,13 @@ bool LiveWindow::drive(const SDL_KeyboardEvent& key) {
   }
   redraw_ = true;
   return true;
+}
+
+// The facts of the newest picture the show handed over: on screen, or
+// about to be (a window slow to draw must not seek from a picture long gone).
+ShowFacts LiveWindow::newest_facts() {
+  std::lock_guard lock(picture_mutex_);
+  return pending_fresh_ ? pending_show_ : shown_show_;
 }
 
 bool LiveWindow::overlays_moving() const {

@@ -86,6 +86,7 @@ class LiveWindow {
   void draw();
   void draw_framed_on_cpu(int out_w, int out_h);
   bool drive(const SDL_KeyboardEvent& key);
+  ShowFacts newest_facts();
   void draw_overlays(int out_w, int out_h);
   void blend(SDL_Texture*& texture, SDL_Point& size, const OverlayImage& image, SDL_Rect where);
   bool overlays_moving() const;
