@@ -83,11 +83,9 @@ void LiveBackend::step_refresh() {
 
 void LiveBackend::request_seek(SeekTarget target) {
   {
-    std::lock_guard lock(seek_mutex_);
+    // Target and flag together: the show takes both or neither.
+    std::scoped_lock lock(seek_mutex_, sleep_mutex_);
     seek_ = target;
-  }
-  {
-    std::lock_guard lock(sleep_mutex_);
     seek_pending_ = true;
   }
   wake_sleeper_.notify_all();
