@@ -2,7 +2,6 @@
 // The command line.
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -42,15 +41,10 @@ struct Options {
   std::optional<SignalRequest> test_signal;
 };
 
-struct SceneRow;
-
 // Parses argv, whose scene numbers run from 1 to last_scene (the scene
 // table's); on a bad option returns nothing and sets `error` to a one-line
 // message.
 std::optional<Options> parse_options(const std::vector<std::string>& args, int last_scene,
                                      std::string& error);
-
-// The text of --help, its scene numbers and names from the scene table.
-std::string usage_text(std::span<const SceneRow> scenes);
 
 }  // namespace orb

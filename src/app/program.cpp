@@ -25,6 +25,7 @@
 #include "shell/intro.h"
 #include "shell/scene_table.h"
 #include "app/options.h"
+#include "app/usage.h"
 #include "app/scene_schedule.h"
 
 namespace orb {
