@@ -15,10 +15,13 @@ void orb_page_sleep_until(double ms);
 // page's queue: scan | ascii << 8 | extended << 16 | pressed << 17, or -1
 // when there is none; its time goes to `*at_ms`.
 int orb_page_next_key(double until_ms, double* at_ms);
+// The program waits for a key (the title page's question).
+void orb_page_key_wait();
 // A finished refresh as RGBA bytes, to be shown once the page clock reaches
-// `ms` plus the page's picture delay.
+// `ms` plus the page's picture delay; `frame_clock` is the show's then (for
+// the page's tests, which compare it with the native build's screenshots).
 void orb_page_picture(const std::uint8_t* rgba, int width, int height, std::uint32_t border,
-                      int pixels_per_clock, int shift_right, double ms);
+                      int pixels_per_clock, int shift_right, double ms, std::uint32_t frame_clock);
 // Interleaved 16-bit stereo frames that belong at page time `ms`.
 void orb_page_sound(const std::int16_t* samples, int frames, double ms);
 // The program has ended with this status.

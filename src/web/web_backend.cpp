@@ -47,6 +47,7 @@ void WebBackend::set_fast_forward(bool on, timing::Nanos now) {
 }
 
 void WebBackend::key_wait_started(const Picture&) {
+  orb_page_key_wait();
   if (!answer_) return;
   HostKey release = *answer_;
   release.pressed = false;
@@ -65,7 +66,7 @@ void WebBackend::take_picture(const RefreshInfo& info, Picture& picture) {
     out += 4;
   }
   orb_page_picture(rgba.data(), picture.width, picture.height, picture.border, picture.pixels_per_clock,
-                   picture.shift_right, page_ms(info.time));
+                   picture.shift_right, page_ms(info.time), info.frame_clock);
 }
 
 }  // namespace orb

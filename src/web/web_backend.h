@@ -28,7 +28,8 @@ class WebBackend final : public Backend {
   // The first time the program waits for a key with none typed, this key
   // is pressed and released (the page's ?choice=).
   void answer_first_key_wait_with(HostKey key) { answer_ = key; }
-  bool wants_key_wait_picture() override { return answer_.has_value(); }
+  // The page is told, so that it can say which keys the program waits for.
+  bool wants_key_wait_picture() override { return true; }
   void key_wait_started(const Picture&) override;
 
   bool wants_picture(const RefreshInfo&) override { return !fast_forward_; }

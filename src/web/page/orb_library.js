@@ -15,9 +15,13 @@ mergeInto(LibraryManager.library, {
     HEAPF64[atMsPtr >> 3] = key.at;
     return key.packed;
   },
-  orb_page_picture: function (rgba, width, height, border, pixelsPerClock, shiftRight, ms) {
+  orb_page_key_wait: function () {
+    Module.orbPage.keyWait();
+  },
+  orb_page_picture: function (rgba, width, height, border, pixelsPerClock, shiftRight, ms, frameClock) {
     Module.orbPage.picture({ rgba: rgba, width: width, height: height, border: border >>> 0,
-                             pixelsPerClock: pixelsPerClock, shiftRight: shiftRight, ms: ms });
+                             pixelsPerClock: pixelsPerClock, shiftRight: shiftRight, ms: ms,
+                             frameClock: frameClock >>> 0 });
   },
   orb_page_sound: function (samples, frames, ms) {
     Module.orbPage.sound(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2), ms);

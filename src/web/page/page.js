@@ -41,6 +41,12 @@ var Module = (function () {
     return { noInitialRun: true, onAbort() {}, print() {}, printErr() {} };
   }
 
+  // What the page measured, for its tests and benchmarks: sound frames
+  // heard (not silent) and those that came too late to be played, and how far each picture was shown from the
+  // moment its sound was heard.
+  const stats = { keyWaits: 0, soundHeardFrames: 0, soundLateFrames: 0, pictures: 0, maxPictureOffsetMs: 0, sumPictureOffsetMs: 0, delayMs: 0,
+                  firstPictureMs: null, ended: null };
+
   // --- The clock ----------------------------------------------------------
   // Page time in ms: performance.now() until the sound runs, then the audio
   // clock (the moment being heard), joined so that it never jumps or goes
@@ -60,6 +66,8 @@ var Module = (function () {
     if (source !== clock.source) {
       clock.base = clock.last - ms;
       clock.source = source;
+      if (source !== 'page') delayMs = kSoundLeadMs + ((audio.outputLatency || 0) + (audio.baseLatency || 0)) * 1000;
+      stats.delayMs = delayMs;
     }
     clock.last = Math.max(clock.last, clock.base + ms);
     return clock.last;
@@ -72,18 +80,19 @@ var Module = (function () {
   let delayMs = kSoundLeadMs;
 
   // --- Sound ---------------------------------------------------------------
-  const stats = { soundLateFrames: 0, pictures: 0, maxPictureOffsetMs: 0, sumPictureOffsetMs: 0, ended: null };
   async function setUpSound() {
     audio = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+    // A data: URL, which a page opened from disk may load (a blob: URL of
+    // an origin-less page may not).
     const code = document.getElementById('sound-worklet').textContent;
-    const url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
-    await audio.audioWorklet.addModule(url);
+    await audio.audioWorklet.addModule('data:text/javascript;charset=utf-8,' + encodeURIComponent(code));
     sound = new AudioWorkletNode(audio, 'orb-sound', { numberOfInputs: 0, outputChannelCount: [2] });
     sound.connect(audio.destination);
-    sound.port.onmessage = (e) => { stats.soundLateFrames = e.data.late; };
+    sound.port.onmessage = (e) => {
+      stats.soundLateFrames = e.data.late;
+      stats.soundHeardFrames = e.data.heard;
+    };
     audio.onstatechange = () => {
-      if (audio.state !== 'running') return;
-      delayMs = kSoundLeadMs + ((audio.outputLatency || 0) + (audio.baseLatency || 0)) * 1000;
       clockMs();
       showState();
     };
@@ -137,7 +146,12 @@ var Module = (function () {
     keys.push({ at: clockMs(), packed: key.scan | ascii << 8 | (key.extended ? 1 << 16 : 0) | (pressed ? 1 << 17 : 0) });
   }
   function nextKey(untilMs) {
-    return keys.length && keys[0].at <= untilMs ? keys.shift() : null;
+    if (!keys.length || keys[0].at > untilMs) return null;
+    if (waitingForKey) {
+      waitingForKey = false;
+      showState();
+    }
+    return keys.shift();
   }
 
   function toggleFullScreen() {
@@ -204,6 +218,7 @@ var Module = (function () {
     s.drawImage(enlarged, ...l.picture);
     s.restore();
     canvas.dataset.layout = JSON.stringify(l);
+    canvas.dataset.frameClock = p.frameClock;
   }
 
   // Each display frame shows the picture whose time is nearest to the
@@ -222,16 +237,17 @@ var Module = (function () {
       stats.pictures += 1;
       stats.sumPictureOffsetMs += offset;
       stats.maxPictureOffsetMs = Math.max(stats.maxPictureOffsetMs, offset);
-      if (stats.firstPictureMs === undefined) stats.firstPictureMs = performance.now();
+      if (stats.firstPictureMs === null) stats.firstPictureMs = performance.now();
     }
     if (shown && (next || resized)) draw(shown);
   }
 
   // --- The program ----------------------------------------------------------
-  let lastError = '';
+  let lastError = '', waitingForKey = false;
   function showState() {
     if (stats.ended !== null) return;
-    if (audio && audio.state !== 'running') say('Press a key or click for sound. Esc ends the show.');
+    if (waitingForKey) say('Press 1 to 7 for the show with music, 0 for it without, Esc to leave.');
+    else if (audio && audio.state !== 'running') say('Press a key or click for sound. Esc ends the show.');
     else say('Esc ends the show.');
   }
 
@@ -239,6 +255,11 @@ var Module = (function () {
     clockMs,
     sleepUntil(ms, wakeUp) { setTimeout(wakeUp, Math.max(0, Math.ceil(ms - clockMs()))); },
     nextKey,
+    keyWait() {
+      stats.keyWaits += 1;
+      waitingForKey = true;
+      showState();
+    },
     picture(p) {
       p.due = p.ms + delayMs;
       pictures.push(p);
