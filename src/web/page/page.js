@@ -45,7 +45,7 @@ var Module = (function () {
   // heard (not silent) and those that came too late to be played, and how far each picture was shown from the
   // moment its sound was heard.
   const stats = { keyWaits: 0, soundHeardFrames: 0, soundLateFrames: 0, pictures: 0, maxPictureOffsetMs: 0, sumPictureOffsetMs: 0, delayMs: 0,
-                  firstPictureMs: null, ended: null };
+                  firstPictureMs: null, audioState: null, ended: null };
 
   // --- The clock ----------------------------------------------------------
   // Page time in ms: performance.now() until the sound runs, then the audio
@@ -92,7 +92,9 @@ var Module = (function () {
       stats.soundLateFrames = e.data.late;
       stats.soundHeardFrames = e.data.heard;
     };
+    stats.audioState = audio.state;
     audio.onstatechange = () => {
+      stats.audioState = audio.state;
       clockMs();
       showState();
     };
