@@ -53,13 +53,21 @@ var Module = (function () {
   // back.
   let audio = null, sound = null;
   const clock = { source: null, base: 0, last: 0 };
+  // The audio clock against performance.now(), looked at every 50 ms and
+  // smoothed (the program asks for the time thousands of times a second,
+  // and the output timestamp moves in steps of the device's buffers).
+  let audioFix = null;
   function clockSource() {
-    if (audio && audio.state === 'running') {
+    const now = performance.now();
+    if (!audio || audio.state !== 'running') return ['page', now];
+    if (!audioFix || now - audioFix.at > 50) {
       const ts = audio.getOutputTimestamp();
-      if (ts.performanceTime > 0) return ['heard', ts.contextTime * 1000 + (performance.now() - ts.performanceTime)];
-      return ['rendered', audio.currentTime * 1000];
+      const kind = ts.performanceTime > 0 ? 'heard' : 'rendered';
+      const offset = kind === 'heard' ? ts.contextTime * 1000 - ts.performanceTime : audio.currentTime * 1000 - now;
+      const smoothed = audioFix && audioFix.kind === kind ? audioFix.offset + (offset - audioFix.offset) / 8 : offset;
+      audioFix = { at: now, kind, offset: smoothed };
     }
-    return ['page', performance.now()];
+    return [audioFix.kind, now + audioFix.offset];
   }
   function clockMs() {
     const [source, ms] = clockSource();
@@ -167,7 +175,7 @@ var Module = (function () {
   const native = document.createElement('canvas');
   const enlarged = document.createElement('canvas');
   const screenContext = canvas.getContext('2d', { alpha: false });
-  let shown = null, layoutPtr = 0;
+  let shown = null, layoutPtr = 0, painted = '';
   let frameMs = 1000 / 60, lastFrameTime = null;
 
   function fitCanvas() {
@@ -206,18 +214,28 @@ var Module = (function () {
     const e = enlarged.getContext('2d', { alpha: false });
     e.imageSmoothingEnabled = false;
     e.drawImage(native, 0, 0, enlarged.width, enlarged.height);
+    // Black around the frame and the border colour in it change seldom:
+    // painted again only when they or the layout do.
     const s = screenContext;
-    s.fillStyle = '#000';
-    s.fillRect(0, 0, canvas.width, canvas.height);
-    s.fillStyle = '#' + p.border.toString(16).padStart(6, '0');
-    s.fillRect(...l.frame);
+    const [fx, fy, fw, fh] = l.frame, [px, py, pw, ph] = l.picture;
+    const background = `${canvas.width}x${canvas.height} ${p.border} ${l.frame} ${l.picture}`;
+    const inside = px >= fx && py >= fy && px + pw <= fx + fw && py + ph <= fy + fh;
+    if (background !== painted || !inside) {
+      painted = background;
+      s.fillStyle = '#000';
+      s.fillRect(0, 0, canvas.width, canvas.height);
+      s.fillStyle = '#' + p.border.toString(16).padStart(6, '0');
+      s.fillRect(fx, fy, fw, fh);
+    }
     s.save();
-    s.beginPath();
-    s.rect(...l.frame);
-    s.clip();
+    if (!inside) {
+      s.beginPath();
+      s.rect(fx, fy, fw, fh);
+      s.clip();
+    }
     s.imageSmoothingEnabled = true;
     s.imageSmoothingQuality = 'low';
-    s.drawImage(enlarged, ...l.picture);
+    s.drawImage(enlarged, px, py, pw, ph);
     s.restore();
     canvas.dataset.layout = JSON.stringify(l);
     canvas.dataset.frameClock = p.frameClock;
