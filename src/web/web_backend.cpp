@@ -66,7 +66,7 @@ void WebBackend::take_picture(const RefreshInfo& info, Picture& picture) {
     out += 4;
   }
   orb_page_picture(rgba.data(), picture.width, picture.height, picture.border, picture.pixels_per_clock,
-                   picture.shift_right, page_ms(info.time), info.frame_clock);
+                   picture.shift_right, page_ms(info.time), probe_ ? probe_->now().frame_clock : 0);
 }
 
 }  // namespace orb

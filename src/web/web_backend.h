@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pc/backend.h"
+#include "probe/show_probe.h"
 
 namespace orb {
 
@@ -35,12 +36,16 @@ class WebBackend final : public Backend {
   bool wants_picture(const RefreshInfo&) override { return !fast_forward_; }
   void take_picture(const RefreshInfo& info, Picture& picture) override;
 
+  // The show's frame clock goes with each picture (for the page's tests).
+  void set_show_probe(const ShowProbe* probe) { probe_ = probe; }
+
   // The page clock (ms) at machine time t.
   double page_ms(timing::Nanos t) const { return double(t - offset_) / 1e6; }
 
  private:
   timing::Nanos offset_ = 0;
   bool fast_forward_ = false;
+  const ShowProbe* probe_ = nullptr;
   std::optional<HostKey> answer_;
   std::deque<HostKey> answered_;
   // The page shows a picture some time after it is handed over (it waits

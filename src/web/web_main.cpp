@@ -15,6 +15,7 @@
 #include "capture/offline_backend.h"
 #include "capture/offline_music.h"
 #include "capture/presentation.h"
+#include "capture/terminal_echo.h"
 #include "capture/wav_sink.h"
 #include "pc/machine.h"
 #include "shell/intro.h"
@@ -85,10 +86,11 @@ int fail(const std::string& message) {
   return 2;
 }
 
-IntroSettings intro_settings(const WebOptions& o) {
+IntroSettings intro_settings(const WebOptions& o, ShowProbe& probe) {
   IntroSettings settings;
   settings.module = find_asset("music.mod");
   settings.from_scene = o.from_scene;
+  settings.probe = &probe;
   return settings;
 }
 
@@ -101,16 +103,19 @@ int run_offline(const WebOptions& o) {
     wav = std::make_unique<WavSink>(*o.wav);
     if (!wav->open(error)) return fail(error);
   }
+  ShowProbe probe;
   OfflineBackend backend;
   backend.answer_key_waits_with(*key_for_choice(o.choice));
   Machine machine(backend);
+  TerminalEcho terminal;
+  machine.add_console_observer(&terminal);
   machine.set_music_device(std::make_unique<OfflineMusicDevice>(wav.get()));
-  FrameLogOutput frame_log(0);  // no threads in this build
+  FrameLogOutput frame_log(probe, 0);  // no threads in this build
   if (o.frame_log) {
     if (!frame_log.open(*o.frame_log, error)) return fail(error);
     machine.add_observer(&frame_log);
   }
-  int status = run_intro(machine, intro_settings(o));
+  int status = run_intro(machine, intro_settings(o, probe));
   bool lost = !frame_log.close(error);
   if (wav && !wav->commit(error)) lost = true;
   if (lost) std::fprintf(stderr, "orb: %s\n", error.c_str());
@@ -118,11 +123,15 @@ int run_offline(const WebOptions& o) {
 }
 
 int run_in_page(const WebOptions& o) {
+  ShowProbe probe;
   WebBackend backend;
+  backend.set_show_probe(&probe);
   if (o.choice_given) backend.answer_first_key_wait_with(*key_for_choice(o.choice));
   Machine machine(backend);
+  TerminalEcho terminal;  // the page's console
+  machine.add_console_observer(&terminal);
   machine.set_music_device(std::make_unique<WebMusicDevice>(backend, MusicRenderSettings{}));
-  return run_intro(machine, intro_settings(o));
+  return run_intro(machine, intro_settings(o, probe));
 }
 
 }  // namespace
