@@ -22,6 +22,9 @@ void orb_page_key_wait();
 // the page's tests, which compare it with the native build's screenshots).
 void orb_page_picture(const std::uint8_t* rgba, int width, int height, std::uint32_t border,
                       int pixels_per_clock, int shift_right, double ms, std::uint32_t frame_clock);
+// Nothing is shown until the next picture (the silent run-up to a later
+// scene begins: the title page would otherwise stand until then).
+void orb_page_blank();
 // Interleaved 16-bit stereo frames that belong at page time `ms`.
 void orb_page_sound(const std::int16_t* samples, int frames, double ms);
 // The program has ended with this status.

@@ -44,6 +44,7 @@ void WebBackend::set_fast_forward(bool on, timing::Nanos now) {
   if (on == fast_forward_) return;
   if (!on) offset_ = now - page_ns();
   fast_forward_ = on;
+  if (on) orb_page_blank();
 }
 
 void WebBackend::key_wait_started(const Picture&) {

@@ -22,17 +22,30 @@ function nativeShots(args, specs) {
   return files.map((f) => fs.readFileSync(f).toString('base64'));
 }
 
-// Keeps what the canvas shows now, with the layout and frame clock it was
-// drawn with (the show goes on meanwhile).
-const grab = (page) => page.evaluate(() => {
-  const canvas = document.getElementById('canvas');
-  window.orbTestShot = { width: canvas.width, layout: JSON.parse(canvas.dataset.layout),
-                         frameClock: Number(canvas.dataset.frameClock),
-                         data: canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data };
-  return window.orbTestShot.frameClock;
-});
+// What the page shows now, as the screen gets it (the browser does the
+// final fit), with the layout and frame clock it was drawn with. The page
+// stops drawing first (its display-frame callback is never called again);
+// the show itself goes on.
+async function grab(page) {
+  await page.evaluate(() => { window.requestAnimationFrame = () => 0; });
+  await sleep(100);
+  const screen = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + png;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.width;
+    c.height = image.height;
+    c.getContext('2d').drawImage(image, 0, 0);
+    const canvas = document.getElementById('canvas');
+    window.orbTestShot = { width: c.width, layout: JSON.parse(canvas.dataset.layout),
+                           data: c.getContext('2d').getImageData(0, 0, c.width, c.height).data };
+    return Number(canvas.dataset.frameClock);
+  }, screen);
+}
 
-// In the page: each native pixel's centre, found in the grabbed canvas
+// In the page: each native pixel's centre, found in the grabbed screen
 // through its layout, against the native picture: the share of pixels that
 // match exactly.
 async function compareWithNative(page, pngBase64) {
@@ -93,7 +106,7 @@ check('the title page shows the native title picture in a 4:3 frame; 1 starts th
   expect((await stats(page)).audioState === 'suspended', 'sound runs before anyone pressed a key');
 
   await pressKey(page, 'Digit1');
-  await page.waitForFunction(() => window.orbStats.soundHeardFrames > 48000, { timeout: 20000 });
+  await page.waitForFunction(() => window.orbStats.soundHeardFrames > 48000, { timeout: 20000, polling: 100 });
   const s = await stats(page);
   expect(s.audioState === 'running', `the key press left the sound ${s.audioState}`);
   expect(s.soundLateFrames === 0, `${s.soundLateFrames} sound frames came too late`);
@@ -101,7 +114,7 @@ check('the title page shows the native title picture in a 4:3 frame; 1 starts th
          'the page does not say how to leave');
 
   await pressKey(page, 'Escape');
-  await page.waitForFunction(() => window.orbStats.ended !== null, { timeout: 5000 });
+  await page.waitForFunction(() => window.orbStats.ended !== null, { timeout: 5000, polling: 100 });
   expect((await stats(page)).ended === 0, 'the show did not end with status 0');
   expect((await status(page)) === 'The show has ended.', 'the page does not say that the show ended');
   await page.close();

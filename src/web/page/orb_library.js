@@ -23,6 +23,9 @@ mergeInto(LibraryManager.library, {
                              pixelsPerClock: pixelsPerClock, shiftRight: shiftRight, ms: ms,
                              frameClock: frameClock >>> 0 });
   },
+  orb_page_blank: function () {
+    Module.orbPage.blank();
+  },
   orb_page_sound: function (samples, frames, ms) {
     Module.orbPage.sound(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2), ms);
   },

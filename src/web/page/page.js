@@ -173,31 +173,34 @@ var Module = (function () {
   const pictures = [];  // handed over, not yet shown; the program keeps 16 at once
   const kPicturesKept = 12;
   const native = document.createElement('canvas');
-  const enlarged = document.createElement('canvas');
-  const screenContext = canvas.getContext('2d', { alpha: false });
-  let shown = null, layoutPtr = 0, painted = '';
+  const frameBox = document.getElementById('frame');
+  const enlarged = canvas.getContext('2d', { alpha: false });
+  let shown = null, layoutPtr = 0, placed = '';
+  let screenWidth = 0, screenHeight = 0;
   let frameMs = 1000 / 60, lastFrameTime = null;
 
-  function fitCanvas() {
+  function fitScreen() {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-    const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-    if (canvas.width === width && canvas.height === height) return false;
-    canvas.width = width;
-    canvas.height = height;
+    const width = Math.max(1, Math.round(screen.clientWidth * ratio));
+    const height = Math.max(1, Math.round(screen.clientHeight * ratio));
+    if (width === screenWidth && height === screenHeight) return false;
+    screenWidth = width;
+    screenHeight = height;
     return true;
   }
 
   function layout(p) {
     if (!layoutPtr) layoutPtr = Module._malloc(10 * 4);
-    Module._orb_frame_layout(p.width, p.height, p.pixelsPerClock, p.shiftRight, canvas.width, canvas.height, layoutPtr);
+    Module._orb_frame_layout(p.width, p.height, p.pixelsPerClock, p.shiftRight, screenWidth, screenHeight, layoutPtr);
     const v = HEAP32.subarray(layoutPtr >> 2, (layoutPtr >> 2) + 10);
     return { frame: [v[0], v[1], v[2], v[3]], picture: [v[4], v[5], v[6], v[7]], prescale: [v[8], v[9]] };
   }
 
   // Sharp pixels as the window draws them: each native pixel repeated a
-  // whole number of times (nearest neighbour), then that picture fitted to
-  // its place with linear filtering, inside the 4:3 frame of border colour.
+  // whole number of times (nearest neighbour) into the canvas, which the
+  // browser then fits to its place with linear filtering as it puts the
+  // page on screen, inside the 4:3 frame of border colour. Only the
+  // enlargement is drawn here; the fit costs the page nothing.
   function draw(p) {
     const l = layout(p);
     const [sx, sy] = l.prescale;
@@ -207,37 +210,22 @@ var Module = (function () {
     }
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, p.rgba, p.width * p.height * 4);
     native.getContext('2d').putImageData(new ImageData(pixels, p.width, p.height), 0, 0);
-    if (enlarged.width !== p.width * sx || enlarged.height !== p.height * sy) {
-      enlarged.width = p.width * sx;
-      enlarged.height = p.height * sy;
+    if (canvas.width !== p.width * sx || canvas.height !== p.height * sy) {
+      canvas.width = p.width * sx;
+      canvas.height = p.height * sy;
     }
-    const e = enlarged.getContext('2d', { alpha: false });
-    e.imageSmoothingEnabled = false;
-    e.drawImage(native, 0, 0, enlarged.width, enlarged.height);
-    // Black around the frame and the border colour in it change seldom:
-    // painted again only when they or the layout do.
-    const s = screenContext;
-    const [fx, fy, fw, fh] = l.frame, [px, py, pw, ph] = l.picture;
-    const background = `${canvas.width}x${canvas.height} ${p.border} ${l.frame} ${l.picture}`;
-    const inside = px >= fx && py >= fy && px + pw <= fx + fw && py + ph <= fy + fh;
-    if (background !== painted || !inside) {
-      painted = background;
-      s.fillStyle = '#000';
-      s.fillRect(0, 0, canvas.width, canvas.height);
-      s.fillStyle = '#' + p.border.toString(16).padStart(6, '0');
-      s.fillRect(fx, fy, fw, fh);
+    enlarged.imageSmoothingEnabled = false;
+    enlarged.drawImage(native, 0, 0, canvas.width, canvas.height);
+    const place = `${l.frame} ${l.picture} ${p.border}`;
+    if (place !== placed) {
+      placed = place;
+      const css = (v) => `${v / (window.devicePixelRatio || 1)}px`;
+      const [fx, fy, fw, fh] = l.frame, [px, py, pw, ph] = l.picture;
+      Object.assign(frameBox.style, { left: css(fx), top: css(fy), width: css(fw), height: css(fh),
+                                      background: '#' + p.border.toString(16).padStart(6, '0') });
+      Object.assign(canvas.style, { left: css(px - fx), top: css(py - fy), width: css(pw), height: css(ph) });
+      canvas.dataset.layout = JSON.stringify(l);
     }
-    s.save();
-    if (!inside) {
-      s.beginPath();
-      s.rect(fx, fy, fw, fh);
-      s.clip();
-    }
-    s.imageSmoothingEnabled = true;
-    s.imageSmoothingQuality = 'low';
-    s.drawImage(enlarged, px, py, pw, ph);
-    s.restore();
-    canvas.dataset.layout = JSON.stringify(l);
     canvas.dataset.frameClock = p.frameClock;
   }
 
@@ -250,7 +238,7 @@ var Module = (function () {
     const seen = clockMs() + frameMs;
     let next = null;
     while (pictures.length && pictures[0].due <= seen + 7.1) next = pictures.shift();
-    const resized = fitCanvas();
+    const resized = fitScreen();
     if (next) {
       shown = next;
       const offset = Math.abs(seen - next.due);
@@ -284,6 +272,12 @@ var Module = (function () {
       p.due = p.ms + delayMs;
       pictures.push(p);
       if (pictures.length > kPicturesKept) pictures.shift();
+    },
+    blank() {
+      pictures.length = 0;
+      shown = null;
+      canvas.width = canvas.height = 0;
+      frameBox.style.background = '#000';
     },
     sound: playSound,
     ended(status) {
