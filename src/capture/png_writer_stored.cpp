@@ -2,7 +2,6 @@
 // into the PNG as stored (uncompressed) deflate blocks. Any PNG reader takes
 // it; the file is only larger. Native builds use png_writer.cpp.
 #include <array>
-#include <cstdio>
 #include <vector>
 
 #include "capture/atomic_file.h"
@@ -58,8 +57,10 @@ std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& raw) {
   return z;
 }
 
-bool write_rgb_png(const std::string& path, int width, int height, const std::uint32_t* pixels,
-                   std::string& error) {
+}  // namespace
+
+bool write_png(const std::string& path, int width, int height, const std::uint32_t* pixels,
+               std::string& error) {
   std::vector<std::uint8_t> raw;
   raw.reserve(std::size_t(height) * (std::size_t(width) * 3 + 1));
   for (int y = 0; y < height; ++y) {
@@ -79,21 +80,8 @@ bool write_rgb_png(const std::string& path, int width, int height, const std::ui
   chunk(png, "IEND", {});
   AtomicFile file(path);
   if (!file.open(error)) return false;
-  if (std::fwrite(png.data(), 1, png.size(), file.stream()) != png.size()) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return file.commit(error);
-}
-
-}  // namespace
-
-bool write_png(const std::string& path, const Picture& picture, std::string& error) {
-  return write_rgb_png(path, picture.width, picture.height, picture.pixels.data(), error);
-}
-
-bool write_png(const std::string& path, const RgbImage& image, std::string& error) {
-  return write_rgb_png(path, image.width, image.height, image.pixels.data(), error);
+  file.write(png.data(), png.size());
+  return file.commit(error);  // fails, saying why, if the write did
 }
 
 }  // namespace orb

@@ -27,20 +27,27 @@ function nativeShots(args, specs) {
 // stops drawing first (its display-frame callback is never called again);
 // the show itself goes on.
 async function grab(page) {
-  await page.evaluate(() => { window.requestAnimationFrame = () => 0; });
+  await page.evaluate(() => {
+    window.requestAnimationFrame = () => 0;
+    // A PNG (base64) as ImageData, for the comparisons below.
+    window.orbTestDecode = async (png) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + png;
+      await image.decode();
+      const c = document.createElement('canvas');
+      c.width = image.width;
+      c.height = image.height;
+      const context = c.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, c.width, c.height);
+    };
+  });
   await sleep(100);
   const screen = await page.screenshot({ encoding: 'base64' });
   return page.evaluate(async (png) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + png;
-    await image.decode();
-    const c = document.createElement('canvas');
-    c.width = image.width;
-    c.height = image.height;
-    c.getContext('2d').drawImage(image, 0, 0);
+    const shot = await window.orbTestDecode(png);
     const canvas = document.getElementById('canvas');
-    window.orbTestShot = { width: c.width, layout: JSON.parse(canvas.dataset.layout),
-                           data: c.getContext('2d').getImageData(0, 0, c.width, c.height).data };
+    window.orbTestShot = { width: shot.width, layout: JSON.parse(canvas.dataset.layout), data: shot.data };
     return Number(canvas.dataset.frameClock);
   }, screen);
 }
@@ -50,15 +57,7 @@ async function grab(page) {
 // match exactly.
 async function compareWithNative(page, pngBase64) {
   return page.evaluate(async (png) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + png;
-    await image.decode();
-    const native = document.createElement('canvas');
-    native.width = image.width;
-    native.height = image.height;
-    const n = native.getContext('2d');
-    n.drawImage(image, 0, 0);
-    const want = n.getImageData(0, 0, image.width, image.height).data;
+    const image = await window.orbTestDecode(png), want = image.data;
     const shot = window.orbTestShot, got = shot.data;
     const [x0, y0, w, h] = shot.layout.picture;
     let exact = 0;
@@ -134,6 +133,32 @@ check('?scene=4 opens on the plasma as the native build draws it at the same fra
   let best = 0;
   for (const shot of shots) best = Math.max(best, await compareWithNative(page, shot));
   expect(best > 0.99, `plasma at frame clock ${clock}: ${(best * 100).toFixed(1)} % of native pixels`);
+  await page.close();
+});
+
+check('a tab in the background comes back where the clock says, with its sound in step', async (browser) => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 640, height: 520 });
+  await page.goto(pageUrl + '?scene=2&choice=1');
+  await pressKey(page, 'KeyA');  // a key press lets the sound start; the show ignores it
+  await page.waitForFunction(() => window.orbStats.soundHeardFrames > 24000, { timeout: 20000 });
+  const clockAt = async () => [Date.now(), Number(await page.$eval('#canvas', (c) => c.dataset.frameClock))];
+  const [t0, c0] = await clockAt();
+  const other = await browser.newPage();
+  await other.bringToFront();
+  expect(await page.evaluate(() => document.visibilityState) === 'hidden', 'the show\'s tab is not hidden');
+  await sleep(3000);
+  await page.bringToFront();
+  await other.close();
+  await sleep(1000);
+  const [t1, c1] = await clockAt();
+  const expected = (t1 - t0) * 70.0027 / 1000;
+  expect(Math.abs(c1 - c0 - expected) < 15, `the frame clock moved ${c1 - c0} ticks in ${t1 - t0} ms`);
+  const before = await stats(page);
+  await sleep(2000);
+  const after = await stats(page);
+  expect(after.soundLateFrames === before.soundLateFrames, 'sound still comes too late after the page came back');
+  expect(after.soundHeardFrames - before.soundHeardFrames > 48000 * 1.8, 'the sound did not go on');
   await page.close();
 });
 

@@ -84,7 +84,7 @@ var Module = (function () {
   // Pictures are shown, and sound heard, this long after their time: the
   // program renders sound as its time line gets there, and the audio path
   // needs it a little ahead of being heard.
-  const kSoundLeadMs = 50;
+  const kSoundLeadMs = 80;
   let delayMs = kSoundLeadMs;
 
   // --- Sound ---------------------------------------------------------------
