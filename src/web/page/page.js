@@ -56,21 +56,21 @@ var Module = (function () {
   // The audio clock against performance.now(), looked at every 50 ms and
   // smoothed (the program asks for the time thousands of times a second,
   // and the output timestamp moves in steps of the device's buffers).
-  let audioFix = null;
-  function clockSource() {
+  const audioFix = { at: -Infinity, kind: 'page', offset: 0 };
+  function clockMs() {
     const now = performance.now();
-    if (!audio || audio.state !== 'running') return ['page', now];
-    if (!audioFix || now - audioFix.at > 50) {
+    if (!audio || audio.state !== 'running') {
+      audioFix.kind = 'page';
+      audioFix.offset = 0;
+    } else if (now - audioFix.at > 50) {
       const ts = audio.getOutputTimestamp();
       const kind = ts.performanceTime > 0 ? 'heard' : 'rendered';
       const offset = kind === 'heard' ? ts.contextTime * 1000 - ts.performanceTime : audio.currentTime * 1000 - now;
-      const smoothed = audioFix && audioFix.kind === kind ? audioFix.offset + (offset - audioFix.offset) / 8 : offset;
-      audioFix = { at: now, kind, offset: smoothed };
+      audioFix.offset = audioFix.kind === kind ? audioFix.offset + (offset - audioFix.offset) / 8 : offset;
+      audioFix.kind = kind;
+      audioFix.at = now;
     }
-    return [audioFix.kind, now + audioFix.offset];
-  }
-  function clockMs() {
-    const [source, ms] = clockSource();
+    const source = audioFix.kind, ms = now + audioFix.offset;
     if (source !== clock.source) {
       clock.base = clock.last - ms;
       clock.source = source;
@@ -110,11 +110,28 @@ var Module = (function () {
   function unlockSound() {
     if (audio && audio.state === 'suspended') audio.resume();
   }
+  // The pieces of one refresh are gathered to about 20 ms before they go
+  // to the worklet (each message costs the page more than its samples).
+  const kSoundBatchFrames = 960;
+  let batch = null;
   function playSound(samples, ms) {
     if (!sound || audio.state !== 'running' || clock.source === 'page') return;
     const at = Math.round((ms + delayMs - clock.base) * 48);
-    const pcm = new Int16Array(samples);
-    sound.port.postMessage({ at, pcm }, [pcm.buffer]);
+    if (batch && batch.at + batch.frames !== at) sendSound();
+    if (!batch) batch = { at, frames: 0, pcm: new Int16Array(kSoundBatchFrames * 4) };
+    if ((batch.frames + samples.length / 2) * 2 > batch.pcm.length) {
+      const grown = new Int16Array((batch.frames + samples.length / 2) * 2);
+      grown.set(batch.pcm.subarray(0, batch.frames * 2));
+      batch.pcm = grown;
+    }
+    batch.pcm.set(samples, batch.frames * 2);
+    batch.frames += samples.length / 2;
+    if (batch.frames >= kSoundBatchFrames) sendSound();
+  }
+  function sendSound() {
+    const pcm = batch.pcm.slice(0, batch.frames * 2);
+    sound.port.postMessage({ at: batch.at, pcm }, [pcm.buffer]);
+    batch = null;
   }
 
   // --- Keys ------------------------------------------------------------------
