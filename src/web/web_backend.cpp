@@ -10,7 +10,15 @@ timing::Nanos page_ns() { return timing::Nanos(orb_page_clock_ms() * 1e6); }
 
 }  // namespace
 
-timing::Nanos WebBackend::now() { return page_ns() + offset_; }
+timing::Nanos WebBackend::page_now() {
+  if (reads_left_-- <= 0) {
+    page_ns_ = page_ns();
+    reads_left_ = kFreshReads - 1;
+  }
+  return page_ns_;
+}
+
+timing::Nanos WebBackend::now() { return page_now() + offset_; }
 
 void WebBackend::sleep_until(timing::Nanos t) {
   for (;;) {
@@ -21,6 +29,8 @@ void WebBackend::sleep_until(timing::Nanos t) {
       return;
     }
     orb_page_sleep_until(page_ms(t));
+    reads_left_ = 0;  // the page clock has moved on
+    asked_until_ms_ = -1;  // and keys may have come
   }
 }
 
@@ -33,8 +43,15 @@ std::optional<std::pair<timing::Nanos, HostKey>> WebBackend::next_key(timing::Na
   }
   double at_ms = 0;
   // Fast-forwarding, a key counts from the moment the machine looks.
-  const int packed = orb_page_next_key(fast_forward_ ? 1e300 : page_ms(until), &at_ms);
-  if (packed < 0) return std::nullopt;
+  const double until_ms = fast_forward_ ? 1e300 : page_ms(until);
+  // Keys reach the page only while the program sleeps: until it sleeps
+  // again, a moment the page had no key for is not asked about twice.
+  if (until_ms == asked_until_ms_) return std::nullopt;
+  const int packed = orb_page_next_key(until_ms, &at_ms);
+  if (packed < 0) {
+    asked_until_ms_ = until_ms;
+    return std::nullopt;
+  }
   HostKey key{std::uint8_t(packed), std::uint8_t(packed >> 8), (packed >> 16 & 1) != 0, (packed >> 17 & 1) != 0};
   const timing::Nanos at = fast_forward_ ? 0 : timing::Nanos(at_ms * 1e6) + offset_;
   return std::pair{std::max<timing::Nanos>(at, 0), key};
@@ -42,7 +59,10 @@ std::optional<std::pair<timing::Nanos, HostKey>> WebBackend::next_key(timing::Na
 
 void WebBackend::set_fast_forward(bool on, timing::Nanos now) {
   if (on == fast_forward_) return;
-  if (!on) offset_ = now - page_ns();
+  if (!on) {
+    reads_left_ = 0;
+    offset_ = now - page_now();
+  }
   fast_forward_ = on;
   if (on) orb_page_blank();
 }

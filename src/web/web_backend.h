@@ -43,8 +43,19 @@ class WebBackend final : public Backend {
   double page_ms(timing::Nanos t) const { return double(t - offset_) / 1e6; }
 
  private:
+  timing::Nanos page_now();
+
   timing::Nanos offset_ = 0;
   bool fast_forward_ = false;
+  // The machine asks for the time at every port access, tens of thousands
+  // of times a second, and each reading is a call into the page. Between
+  // waits the clock is read afresh only every kFreshReads-th time: still
+  // every few microseconds of drawing, and a loop that polls a port still
+  // sees time pass.
+  static constexpr int kFreshReads = 64;
+  int reads_left_ = 0;
+  timing::Nanos page_ns_ = 0;
+  double asked_until_ms_ = -1;  // the page had no key up to then (since the last sleep)
   const ShowProbe* probe_ = nullptr;
   std::optional<HostKey> answer_;
   std::deque<HostKey> answered_;
