@@ -61,7 +61,7 @@ class WebBackend final : public Backend {
   std::deque<HostKey> answered_;
   // The page shows a picture some time after it is handed over (it waits
   // for the sound), so a few of them stand in memory at once.
-  std::array<std::vector<std::uint8_t>, 16> slots_;
+  std::array<std::vector<std::uint8_t>, 32> slots_;
   std::size_t next_slot_ = 0;
 };
 

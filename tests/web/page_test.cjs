@@ -14,7 +14,7 @@ const pageUrl = 'file://' + path.resolve(page_html);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orb-web-test-'));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The native build's screenshots as base64 PNG: --screenshot SPEC=FILE each.
+// The native build's screenshots as base64 PNG, one for each --screenshot CLOCK (or title).
 function nativeShots(args, specs) {
   const files = specs.map((s, i) => path.join(scratch, `native-${Date.now()}-${i}.png`));
   const shots = specs.flatMap((s, i) => ['--screenshot', `${s}=${files[i]}`]);

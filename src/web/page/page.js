@@ -187,8 +187,8 @@ var Module = (function () {
   }
 
   // --- Pictures ------------------------------------------------------------
-  const pictures = [];  // handed over, not yet shown; the program keeps 16 at once
-  const kPicturesKept = 12;
+  const pictures = [];  // handed over, not yet shown; the program keeps 32 at once
+  const kPicturesKept = 28;  // 400 ms: room for a slow audio output (Bluetooth)
   const native = document.createElement('canvas');
   const frameBox = document.getElementById('frame');
   const enlarged = canvas.getContext('2d', { alpha: false });
