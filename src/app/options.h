@@ -2,11 +2,8 @@
 // The command line.
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
-
-#include "app/scripted_keys.h"
 
 namespace orb {
 
@@ -14,6 +11,14 @@ struct ScreenshotRequest {
   bool title = false;          // the title page as it waits for its key
   std::uint32_t clock = 0;     // else: the first refresh at or after this frame clock
   std::string path;
+};
+
+// --test-keys: a key (by its SDL name) pressed `wait` refreshes shown, or
+// milliseconds, after the one before.
+struct ScriptedKey {
+  int wait = 0;
+  bool milliseconds = false;
+  std::string key;
 };
 
 struct Options {
@@ -46,17 +51,10 @@ struct Options {
   std::vector<ScriptedKey> test_keys;
 };
 
-struct SceneRow;
-
 // Parses argv, whose scene numbers run from 1 to last_scene (the scene
 // table's); on a bad option returns nothing and sets `error` to a one-line
 // message.
 std::optional<Options> parse_options(const std::vector<std::string>& args, int last_scene,
                                      std::string& error);
-
-// The text of --help, its scene numbers and names from the scene table.
-std::string usage_text(std::span<const SceneRow> scenes);
-// The window's keys, one a line: the tail of --help, and the window's help.
-extern const char* const kWindowKeys;
 
 }  // namespace orb

@@ -26,6 +26,7 @@
 #include "shell/scene_table.h"
 #include "app/options.h"
 #include "app/scene_moments.h"
+#include "app/usage.h"
 #include "app/scene_schedule.h"
 #include "app/scripted_keys.h"
 #include "app/show_driver.h"
@@ -154,6 +155,8 @@ int run_program(int argc, char** argv) {
   std::string error;
   auto options = parse_options(args, last_scene_number(), error);
   if (!options) return fail(error);
+  for (const ScriptedKey& k : options->test_keys)
+    if (!known_key_name(k.key)) return fail("--test-keys: no key is named '" + k.key + "'");
   if (options->help) return print_text(usage_text(scene_table()).c_str());
   if (options->version) return print_text((std::string("orb ") + ORB_VERSION + "\n").c_str());
   const bool live = !options->headless && !options->render;

@@ -3,36 +3,12 @@
 #include <SDL_keyboard.h>
 
 #include <chrono>
-#include <charconv>
 #include <cstdio>
 
 namespace orb {
 
-std::optional<std::vector<ScriptedKey>> parse_scripted_keys(const std::string& text, std::string& error) {
-  std::vector<ScriptedKey> keys;
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    const std::size_t end = std::min(text.find(',', at), text.size());
-    const std::string item = text.substr(at, end - at);
-    const std::size_t eq = item.find('=');
-    ScriptedKey k;
-    std::string wait = item.substr(0, eq == std::string::npos ? 0 : eq);
-    if (wait.size() > 2 && wait.compare(wait.size() - 2, 2, "ms") == 0) {
-      k.milliseconds = true;
-      wait.resize(wait.size() - 2);
-    }
-    const auto [p, ec] = std::from_chars(wait.data(), wait.data() + wait.size(), k.wait);
-    if (eq != std::string::npos) k.key = item.substr(eq + 1);
-    if (eq == std::string::npos || wait.empty() || ec != std::errc() || p != wait.data() + wait.size() ||
-        k.wait < 0 || SDL_GetScancodeFromName(k.key.c_str()) == SDL_SCANCODE_UNKNOWN) {
-      error = "--test-keys takes WAIT=KEY[,WAIT=KEY...] (WAIT in refreshes or Nms, KEY an SDL key name), not '" +
-              item + "'";
-      return std::nullopt;
-    }
-    keys.push_back(k);
-    at = end + 1;
-  }
-  return keys;
+bool known_key_name(const std::string& name) {
+  return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
 }
 
 ScriptedKeys::ScriptedKeys(std::vector<ScriptedKey> keys, const ShowProbe& probe, LiveBackend& backend)

@@ -11,20 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "app/options.h"
 #include "host/live_backend.h"
 #include "pc/backend.h"
 #include "probe/show_probe.h"
 
 namespace orb {
 
-struct ScriptedKey {
-  int wait = 0;
-  bool milliseconds = false;  // else refreshes shown
-  std::string key;            // an SDL key name
-};
-
-// "30=PageDown,500ms=Space,..."; nothing (and `error`) when it is not one.
-std::optional<std::vector<ScriptedKey>> parse_scripted_keys(const std::string& text, std::string& error);
+// Whether SDL knows a key by this name ("Space", "PageDown").
+bool known_key_name(const std::string& name);
 
 class ScriptedKeys final : public RefreshObserver {
  public:

@@ -21,9 +21,10 @@ void write_to_file(png_structp png, png_bytep data, png_size_t bytes) {
 
 void flush_nothing(png_structp) {}
 
-// Rows of 0xRRGGBB pixels, `width` a row.
-bool write_rgb_png(const std::string& path, int width, int height, const std::uint32_t* pixels,
-                   std::string& error) {
+}  // namespace
+
+bool write_png(const std::string& path, int width, int height, const std::uint32_t* pixels,
+               std::string& error) {
   AtomicFile file(path);
   if (!file.open(error)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -56,16 +57,6 @@ bool write_rgb_png(const std::string& path, int width, int height, const std::ui
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return file.commit(error);
-}
-
-}  // namespace
-
-bool write_png(const std::string& path, const Picture& picture, std::string& error) {
-  return write_rgb_png(path, picture.width, picture.height, picture.pixels.data(), error);
-}
-
-bool write_png(const std::string& path, const RgbImage& image, std::string& error) {
-  return write_rgb_png(path, image.width, image.height, image.pixels.data(), error);
 }
 
 }  // namespace orb

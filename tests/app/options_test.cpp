@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/usage.h"
 #include "shell/scene_table.h"
 
 namespace orb {

@@ -50,7 +50,11 @@ void TunnelScene::upload_palette() {
   rotate_trail_plane((show_.page_index + 1) % kPages);
 }
 
-void TunnelScene::clear_tunnel_bitmap() { std::ranges::fill(tunnel_bitmap(), std::uint8_t(0)); }
+// std::fill, not std::ranges::fill: the web build's libc++ 14 lacks the latter.
+void TunnelScene::clear_tunnel_bitmap() {
+  auto bitmap = tunnel_bitmap();
+  std::fill(bitmap.begin(), bitmap.end(), std::uint8_t(0));
+}
 
 void TunnelScene::draw_tunnel() {
   std::uint8_t* bitmap = tunnel_bitmap().data();

@@ -1,0 +1,77 @@
+// The page's figures in headless Chromium, served from 127.0.0.1:
+//   node web_page.cjs ORB_HTML [SECONDS]
+// page weight (gzip), first picture after the page starts loading, the
+// tab's CPU while the show plays (the renderer process from /proc, and all
+// of Chromium's processes), and how far pictures were shown from their
+// sound. SECONDS (default: the whole show) cuts the run short.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+
+const [html, secondsArg] = process.argv.slice(2);
+const limitMs = secondsArg ? Number(secondsArg) * 1000 : Infinity;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const ticks = 100;  // USER_HZ
+
+function cpuSeconds(pid) {
+  try {
+    const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return (Number(fields[11]) + Number(fields[12])) / ticks;
+  } catch {
+    return 0;
+  }
+}
+function descendants(pid) {
+  const all = [];
+  const walk = (p) => {
+    all.push(p);
+    let children = '';
+    try { children = fs.readFileSync(`/proc/${p}/task/${p}/children`, 'utf8'); } catch {}
+    for (const c of children.split(' ').filter(Boolean)) walk(Number(c));
+  };
+  walk(pid);
+  return all;
+}
+const isRenderer = (pid) => {
+  try { return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer'); } catch { return false; }
+};
+
+(async () => {
+  const gzip = zlib.gzipSync(fs.readFileSync(html), { level: 9 }).length;
+  const server = spawn(process.execPath, [path.join(__dirname, '../scripts/web-serve.cjs'), path.dirname(html), '0']);
+  const url = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.ORB_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+  });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 800 });
+  await page.goto(url + '?choice=1');
+  await page.waitForFunction(() => window.orbStats && window.orbStats.firstPictureMs !== null, { timeout: 20000 });
+  const first = await page.evaluate(() => window.orbStats.firstPictureMs);
+  // From the first scene's sound on.
+  await page.waitForFunction(() => window.orbStats.soundHeardFrames > 0, { timeout: 30000 });
+  const pids = descendants(browser.process().pid);
+  const renderer = pids.filter(isRenderer);
+  const cpu = () => ({ renderer: renderer.reduce((s, p) => s + cpuSeconds(p), 0),
+                       all: descendants(browser.process().pid).reduce((s, p) => s + cpuSeconds(p), 0) });
+  const start = { t: Date.now(), ...cpu() };
+  while (Date.now() - start.t < limitMs && (await page.evaluate(() => window.orbStats.ended)) === null) await sleep(500);
+  const end = { t: Date.now(), ...cpu() };
+  const s = await page.evaluate(() => window.orbStats);
+  const wall = (end.t - start.t) / 1000;
+  const percent = (a, b) => (100 * (b - a) / wall).toFixed(1);
+  console.log(`page weight          ${(gzip / 1024).toFixed(0)} KiB gzip (target <= 700 KB)`);
+  console.log(`first picture        ${first.toFixed(0)} ms after the page started loading (target <= 1000 ms)`);
+  console.log(`CPU while playing    renderer ${percent(start.renderer, end.renderer)} % of a core (target <= 10 %), ` +
+              `all of Chromium ${percent(start.all, end.all)} %, over ${wall.toFixed(0)} s`);
+  console.log(`picture to sound     at most ${s.maxPictureOffsetMs.toFixed(1)} ms, mean ` +
+              `${(s.sumPictureOffsetMs / s.pictures).toFixed(1)} ms over ${s.pictures} pictures (target <= 14.3 ms); ` +
+              `${s.soundLateFrames} sound frames too late of ${s.soundHeardFrames} heard; delay ${s.delayMs.toFixed(0)} ms`);
+  await browser.close();
+  server.kill();
+})();

@@ -1,0 +1,15 @@
+# Puts the page's script, the sound worklet and the program into the page
+# template, so orb.html needs no other file and no server.
+file(READ ${TEMPLATE} page)
+file(READ ${PAGE_SCRIPT} script)
+file(READ ${WORKLET} worklet)
+file(READ ${PROGRAM} program)
+foreach(part script worklet program)
+  if(${part} MATCHES "</script")
+    message(FATAL_ERROR "${part} holds </script, which would end its element in the page")
+  endif()
+endforeach()
+string(REPLACE "/*ORB_PAGE_SCRIPT*/" "${script}" page "${page}")
+string(REPLACE "/*ORB_SOUND_WORKLET*/" "${worklet}" page "${page}")
+string(REPLACE "/*ORB_PROGRAM*/" "${program}" page "${page}")
+file(WRITE ${OUT} "${page}")

@@ -1,0 +1,328 @@
+// The page around the program: it checks the browser and the query, sets up
+// the sound, keeps the clock, feeds keys in, and shows each picture when its
+// sound is heard. The program calls in through Module.orbPage
+// (orb_library.js).
+'use strict';
+var Module = (function () {
+  const statusLine = document.getElementById('status');
+  const screen = document.getElementById('screen');
+  const canvas = document.getElementById('canvas');
+  const say = (text) => { statusLine.textContent = text; };
+
+  // --- What the page was asked for ---------------------------------------
+  function readQuery() {
+    const args = [];
+    for (const [name, value] of new URLSearchParams(location.search)) {
+      if (name === 'scene') {
+        if (!/^([1-9]|1[01])$/.test(value)) return { problem: `?scene= takes a scene 1 to 11, not "${value}"` };
+        args.push('--from-scene', value);
+      } else if (name === 'choice') {
+        if (!/^([0-7]|esc)$/.test(value)) return { problem: `?choice= takes 0 to 7 or esc, not "${value}"` };
+        args.push('--choice', value);
+      } else {
+        return { problem: `unknown query "${name}": the page takes ?scene=1..11 and ?choice=0..7 or esc` };
+      }
+    }
+    return { args };
+  }
+
+  function missingFeature() {
+    if (typeof WebAssembly !== 'object') return 'WebAssembly';
+    if (typeof AudioWorkletNode !== 'function') return 'AudioWorklet (Web Audio)';
+    return null;
+  }
+
+  const query = readQuery();
+  const missing = missingFeature();
+  const problem = missing ? `This browser cannot play the show: it lacks ${missing}.` : query.problem;
+  if (problem) {
+    say(problem);
+    // The program's loader still runs; it must neither start nor speak.
+    return { noInitialRun: true, onAbort() {}, print() {}, printErr() {} };
+  }
+
+  // What the page measured, for its tests and benchmarks: sound frames
+  // heard (not silent) and those that came too late to be played, and how far each picture was shown from the
+  // moment its sound was heard.
+  const stats = { keyWaits: 0, soundHeardFrames: 0, soundLateFrames: 0, pictures: 0, maxPictureOffsetMs: 0, sumPictureOffsetMs: 0, delayMs: 0,
+                  firstPictureMs: null, audioState: null, ended: null };
+
+  // --- The clock ----------------------------------------------------------
+  // Page time in ms: performance.now() until the sound runs, then the audio
+  // clock (the moment being heard), joined so that it never jumps or goes
+  // back.
+  let audio = null, sound = null;
+  const clock = { source: null, base: 0, last: 0 };
+  // The audio clock against performance.now(), looked at every 50 ms and
+  // smoothed (the program asks for the time thousands of times a second,
+  // and the output timestamp moves in steps of the device's buffers).
+  const audioFix = { at: -Infinity, kind: 'page', offset: 0 };
+  function clockMs() {
+    const now = performance.now();
+    if (!audio || audio.state !== 'running') {
+      audioFix.kind = 'page';
+      audioFix.offset = 0;
+    } else if (now - audioFix.at > 50) {
+      const ts = audio.getOutputTimestamp();
+      const kind = ts.performanceTime > 0 ? 'heard' : 'rendered';
+      const offset = kind === 'heard' ? ts.contextTime * 1000 - ts.performanceTime : audio.currentTime * 1000 - now;
+      audioFix.offset = audioFix.kind === kind ? audioFix.offset + (offset - audioFix.offset) / 8 : offset;
+      audioFix.kind = kind;
+      audioFix.at = now;
+    }
+    const source = audioFix.kind, ms = now + audioFix.offset;
+    if (source !== clock.source) {
+      clock.base = clock.last - ms;
+      clock.source = source;
+      if (source !== 'page') delayMs = kSoundLeadMs + ((audio.outputLatency || 0) + (audio.baseLatency || 0)) * 1000;
+      stats.delayMs = delayMs;
+    }
+    clock.last = Math.max(clock.last, clock.base + ms);
+    return clock.last;
+  }
+
+  // Pictures are shown, and sound heard, this long after their time: the
+  // program renders sound as its time line gets there, and the audio path
+  // needs it a little ahead of being heard.
+  const kSoundLeadMs = 80;
+  let delayMs = kSoundLeadMs;
+
+  // --- Sound ---------------------------------------------------------------
+  async function setUpSound() {
+    audio = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+    // A data: URL, which a page opened from disk may load (a blob: URL of
+    // an origin-less page may not).
+    const code = document.getElementById('sound-worklet').textContent;
+    await audio.audioWorklet.addModule('data:text/javascript;charset=utf-8,' + encodeURIComponent(code));
+    sound = new AudioWorkletNode(audio, 'orb-sound', { numberOfInputs: 0, outputChannelCount: [2] });
+    sound.connect(audio.destination);
+    sound.port.onmessage = (e) => {
+      stats.soundLateFrames = e.data.late;
+      stats.soundHeardFrames = e.data.heard;
+    };
+    stats.audioState = audio.state;
+    audio.onstatechange = () => {
+      stats.audioState = audio.state;
+      clockMs();
+      showState();
+    };
+  }
+  function unlockSound() {
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+  // The pieces of one refresh are gathered to about 20 ms before they go
+  // to the worklet (each message costs the page more than its samples).
+  const kSoundBatchFrames = 960;
+  let batch = null;
+  function playSound(samples, ms) {
+    if (!sound || audio.state !== 'running' || clock.source === 'page') return;
+    const at = Math.round((ms + delayMs - clock.base) * 48);
+    if (batch && batch.at + batch.frames !== at) sendSound();
+    if (!batch) batch = { at, frames: 0, pcm: new Int16Array(kSoundBatchFrames * 4) };
+    if ((batch.frames + samples.length / 2) * 2 > batch.pcm.length) {
+      const grown = new Int16Array((batch.frames + samples.length / 2) * 2);
+      grown.set(batch.pcm.subarray(0, batch.frames * 2));
+      batch.pcm = grown;
+    }
+    batch.pcm.set(samples, batch.frames * 2);
+    batch.frames += samples.length / 2;
+    if (batch.frames >= kSoundBatchFrames) sendSound();
+  }
+  function sendSound() {
+    const pcm = batch.pcm.slice(0, batch.frames * 2);
+    sound.port.postMessage({ at: batch.at, pcm }, [pcm.buffer]);
+    batch = null;
+  }
+
+  // --- Keys ------------------------------------------------------------------
+  // KeyboardEvent.code to PC scan code set 1 (make codes; E0-prefixed keys
+  // marked extended).
+  const scanCodes = {};
+  const row = (codes, first) => codes.forEach((c, i) => { if (c) scanCodes[c] = { scan: first + i }; });
+  row(['Escape', 'Digit1', 'Digit2', 'Digit3', 'Digit4', 'Digit5', 'Digit6', 'Digit7', 'Digit8', 'Digit9',
+       'Digit0', 'Minus', 'Equal', 'Backspace', 'Tab'], 0x01);
+  row(['KeyQ', 'KeyW', 'KeyE', 'KeyR', 'KeyT', 'KeyY', 'KeyU', 'KeyI', 'KeyO', 'KeyP', 'BracketLeft',
+       'BracketRight', 'Enter', 'ControlLeft'], 0x10);
+  row(['KeyA', 'KeyS', 'KeyD', 'KeyF', 'KeyG', 'KeyH', 'KeyJ', 'KeyK', 'KeyL', 'Semicolon', 'Quote',
+       'Backquote', 'ShiftLeft', 'Backslash'], 0x1E);
+  row(['KeyZ', 'KeyX', 'KeyC', 'KeyV', 'KeyB', 'KeyN', 'KeyM', 'Comma', 'Period', 'Slash', 'ShiftRight',
+       'NumpadMultiply', 'AltLeft', 'Space', 'CapsLock', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9',
+       'F10'], 0x2C);
+  row(['Numpad7', 'Numpad8', 'Numpad9', 'NumpadSubtract', 'Numpad4', 'Numpad5', 'Numpad6', 'NumpadAdd',
+       'Numpad1', 'Numpad2', 'Numpad3', 'Numpad0', 'NumpadDecimal'], 0x47);
+  const extended = { NumpadEnter: 0x1C, ControlRight: 0x1D, NumpadDivide: 0x35, AltRight: 0x38, Home: 0x47,
+                     ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4B, ArrowRight: 0x4D, End: 0x4F, ArrowDown: 0x50,
+                     PageDown: 0x51, Insert: 0x52, Delete: 0x53 };
+  for (const [code, scan] of Object.entries(extended)) scanCodes[code] = { scan, extended: true };
+  const controlAscii = { Escape: 27, Enter: 13, NumpadEnter: 13, Backspace: 8, Tab: 9 };
+
+  const keys = [];
+  function keyEvent(e, pressed) {
+    if (e.code === 'F11' || (e.code === 'Enter' && e.altKey)) {
+      if (pressed && !e.repeat) toggleFullScreen();
+      e.preventDefault();
+      return;
+    }
+    if (pressed) unlockSound();
+    const key = scanCodes[e.code];
+    if (!key || e.ctrlKey || e.metaKey) return;
+    e.preventDefault();
+    let ascii = controlAscii[e.code] || 0;
+    if (!ascii && e.key.length === 1 && e.key.charCodeAt(0) < 128) ascii = e.key.charCodeAt(0);
+    if (key.extended && !controlAscii[e.code]) ascii = 0;
+    keys.push({ at: clockMs(), packed: key.scan | ascii << 8 | (key.extended ? 1 << 16 : 0) | (pressed ? 1 << 17 : 0) });
+  }
+  function nextKey(untilMs) {
+    if (!keys.length || keys[0].at > untilMs) return null;
+    if (waitingForKey) {
+      waitingForKey = false;
+      showState();
+    }
+    return keys.shift();
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (screen.requestFullscreen) screen.requestFullscreen().catch(() => {});
+  }
+
+  // --- Pictures ------------------------------------------------------------
+  const pictures = [];  // handed over, not yet shown; the program keeps 32 at once
+  const kPicturesKept = 28;  // 400 ms: room for a slow audio output (Bluetooth)
+  const native = document.createElement('canvas');
+  const frameBox = document.getElementById('frame');
+  const enlarged = canvas.getContext('2d', { alpha: false });
+  let shown = null, layoutPtr = 0, placed = '';
+  let screenWidth = 0, screenHeight = 0;
+  let frameMs = 1000 / 60, lastFrameTime = null;
+
+  function fitScreen() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(screen.clientWidth * ratio));
+    const height = Math.max(1, Math.round(screen.clientHeight * ratio));
+    if (width === screenWidth && height === screenHeight) return false;
+    screenWidth = width;
+    screenHeight = height;
+    return true;
+  }
+
+  function layout(p) {
+    if (!layoutPtr) layoutPtr = Module._malloc(10 * 4);
+    Module._orb_frame_layout(p.width, p.height, p.pixelsPerClock, p.shiftRight, screenWidth, screenHeight, layoutPtr);
+    const v = HEAP32.subarray(layoutPtr >> 2, (layoutPtr >> 2) + 10);
+    return { frame: [v[0], v[1], v[2], v[3]], picture: [v[4], v[5], v[6], v[7]], prescale: [v[8], v[9]] };
+  }
+
+  // Sharp pixels as the window draws them: each native pixel repeated a
+  // whole number of times (nearest neighbour) into the canvas, which the
+  // browser then fits to its place with linear filtering as it puts the
+  // page on screen, inside the 4:3 frame of border colour. Only the
+  // enlargement is drawn here; the fit costs the page nothing.
+  function draw(p) {
+    const l = layout(p);
+    const [sx, sy] = l.prescale;
+    if (native.width !== p.width || native.height !== p.height) {
+      native.width = p.width;
+      native.height = p.height;
+    }
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, p.rgba, p.width * p.height * 4);
+    native.getContext('2d').putImageData(new ImageData(pixels, p.width, p.height), 0, 0);
+    if (canvas.width !== p.width * sx || canvas.height !== p.height * sy) {
+      canvas.width = p.width * sx;
+      canvas.height = p.height * sy;
+    }
+    enlarged.imageSmoothingEnabled = false;
+    enlarged.drawImage(native, 0, 0, canvas.width, canvas.height);
+    const place = `${l.frame} ${l.picture} ${p.border}`;
+    if (place !== placed) {
+      placed = place;
+      const css = (v) => `${v / (window.devicePixelRatio || 1)}px`;
+      const [fx, fy, fw, fh] = l.frame, [px, py, pw, ph] = l.picture;
+      Object.assign(frameBox.style, { left: css(fx), top: css(fy), width: css(fw), height: css(fh),
+                                      background: '#' + p.border.toString(16).padStart(6, '0') });
+      Object.assign(canvas.style, { left: css(px - fx), top: css(py - fy), width: css(pw), height: css(ph) });
+      canvas.dataset.layout = JSON.stringify(l);
+    }
+    canvas.dataset.frameClock = p.frameClock;
+  }
+
+  // Each display frame shows the picture whose time is nearest to the
+  // moment this frame reaches the screen (about one frame from now).
+  function onFrame(time) {
+    requestAnimationFrame(onFrame);
+    if (lastFrameTime !== null) frameMs += (Math.min(time - lastFrameTime, 100) - frameMs) / 16;
+    lastFrameTime = time;
+    const seen = clockMs() + frameMs;
+    let next = null;
+    while (pictures.length && pictures[0].due <= seen + 7.1) next = pictures.shift();
+    const resized = fitScreen();
+    if (next) {
+      shown = next;
+      const offset = Math.abs(seen - next.due);
+      stats.pictures += 1;
+      stats.sumPictureOffsetMs += offset;
+      stats.maxPictureOffsetMs = Math.max(stats.maxPictureOffsetMs, offset);
+      if (stats.firstPictureMs === null) stats.firstPictureMs = performance.now();
+    }
+    if (shown && (next || resized)) draw(shown);
+  }
+
+  // --- The program ----------------------------------------------------------
+  let lastError = '', waitingForKey = false;
+  function showState() {
+    if (stats.ended !== null) return;
+    if (waitingForKey) say('Press 1 to 7 for the show with music, 0 for it without, Esc to leave.');
+    else if (audio && audio.state !== 'running') say('Press a key or click for sound. Esc ends the show.');
+    else say('Esc ends the show.');
+  }
+
+  const page = {
+    clockMs,
+    sleepUntil(ms, wakeUp) { setTimeout(wakeUp, Math.max(0, Math.ceil(ms - clockMs()))); },
+    nextKey,
+    keyWait() {
+      stats.keyWaits += 1;
+      waitingForKey = true;
+      showState();
+    },
+    picture(p) {
+      p.due = p.ms + delayMs;
+      pictures.push(p);
+      if (pictures.length > kPicturesKept) pictures.shift();
+    },
+    blank() {
+      pictures.length = 0;
+      shown = null;
+      canvas.width = canvas.height = 0;
+      frameBox.style.background = '#000';
+    },
+    sound: playSound,
+    ended(status) {
+      stats.ended = status;
+      say(status === 0 ? 'The show has ended.' : lastError || `The show stopped (status ${status}).`);
+      if (audio) audio.close();
+    },
+  };
+
+  window.orbStats = stats;
+  window.addEventListener('keydown', (e) => keyEvent(e, true));
+  window.addEventListener('keyup', (e) => keyEvent(e, false));
+  window.addEventListener('pointerdown', unlockSound);
+  document.getElementById('fullscreen').addEventListener('click', () => { unlockSound(); toggleFullScreen(); });
+  screen.addEventListener('dblclick', toggleFullScreen);
+
+  const module = {
+    noInitialRun: true,
+    orbPage: page,
+    print: (line) => console.log(line),
+    printErr: (line) => { lastError = line; console.error(line); },
+    onAbort: (what) => say(`The show stopped: ${what}`),
+  };
+  const ready = new Promise((resolve) => { module.onRuntimeInitialized = resolve; });
+  Promise.all([ready, setUpSound()]).then(() => {
+    showState();
+    requestAnimationFrame(onFrame);
+    module.callMain(query.args);
+  }).catch((error) => say(`The show cannot start: ${error.message || error}`));
+  return module;
+})();

@@ -1,0 +1,32 @@
+#pragma once
+// What the page does for the program: its clock, its sleep, its keys, and
+// where pictures and sound go. Written in JavaScript (page/orb_library.js);
+// times are the page clock in milliseconds, which the page ties to its
+// audio clock once sound runs.
+#include <cstdint>
+
+extern "C" {
+
+double orb_page_clock_ms();
+// Suspends the program (the page's event loop runs) until the page clock
+// reaches `ms`.
+void orb_page_sleep_until(double ms);
+// The oldest key pressed or released at or before `until_ms`, taken from the
+// page's queue: scan | ascii << 8 | extended << 16 | pressed << 17, or -1
+// when there is none; its time goes to `*at_ms`.
+int orb_page_next_key(double until_ms, double* at_ms);
+// The program waits for a key (the title page's question).
+void orb_page_key_wait();
+// A finished refresh as RGBA bytes, to be shown once the page clock reaches
+// `ms` plus the page's picture delay; `frame_clock` is the show's then (for
+// the page's tests, which compare it with the native build's screenshots).
+void orb_page_picture(const std::uint8_t* rgba, int width, int height, std::uint32_t border,
+                      int pixels_per_clock, int shift_right, double ms, std::uint32_t frame_clock);
+// Nothing is shown until the next picture (the silent run-up to a later
+// scene begins: the title page would otherwise stand until then).
+void orb_page_blank();
+// Interleaved 16-bit stereo frames that belong at page time `ms`.
+void orb_page_sound(const std::int16_t* samples, int frames, double ms);
+// The program has ended with this status.
+void orb_page_ended(int status);
+}

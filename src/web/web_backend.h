@@ -1,0 +1,68 @@
+#pragma once
+// The browser's back end: the page's clock, its keys, pictures handed to the
+// page. The program runs on the page's only thread; a wait suspends it
+// (Asyncify) so the page keeps running, and it goes on when the page clock
+// reaches the end of the wait.
+//
+// The machine's time is the page clock plus an offset, which grows as the
+// live back end's does: during fast-forward (the silent run-up to a later
+// scene) time passes only in waits, and when it ends the page clock is
+// anchored to the machine's time.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "pc/backend.h"
+#include "probe/show_probe.h"
+
+namespace orb {
+
+class WebBackend final : public Backend {
+ public:
+  bool realtime() const override { return !fast_forward_; }
+  timing::Nanos now() override;
+  void sleep_until(timing::Nanos t) override;
+  std::optional<std::pair<timing::Nanos, HostKey>> next_key(timing::Nanos until) override;
+  void set_fast_forward(bool on, timing::Nanos now) override;
+
+  // The first time the program waits for a key with none typed, this key
+  // is pressed and released (the page's ?choice=).
+  void answer_first_key_wait_with(HostKey key) { answer_ = key; }
+  // The page is told, so that it can say which keys the program waits for.
+  bool wants_key_wait_picture() override { return true; }
+  void key_wait_started(const Picture&) override;
+
+  bool wants_picture(const RefreshInfo&) override { return !fast_forward_; }
+  void take_picture(const RefreshInfo& info, Picture& picture) override;
+
+  // The show's frame clock goes with each picture (for the page's tests).
+  void set_show_probe(const ShowProbe* probe) { probe_ = probe; }
+
+  // The page clock (ms) at machine time t.
+  double page_ms(timing::Nanos t) const { return double(t - offset_) / 1e6; }
+
+ private:
+  timing::Nanos page_now();
+
+  timing::Nanos offset_ = 0;
+  bool fast_forward_ = false;
+  // The machine asks for the time at every port access, tens of thousands
+  // of times a second, and each reading is a call into the page. Between
+  // waits the clock is read afresh only every kFreshReads-th time: still
+  // every few microseconds of drawing, and a loop that polls a port still
+  // sees time pass.
+  static constexpr int kFreshReads = 64;
+  int reads_left_ = 0;
+  timing::Nanos page_ns_ = 0;
+  double asked_until_ms_ = -1;  // the page had no key up to then (since the last sleep)
+  const ShowProbe* probe_ = nullptr;
+  std::optional<HostKey> answer_;
+  std::deque<HostKey> answered_;
+  // The page shows a picture some time after it is handed over (it waits
+  // for the sound), so a few of them stand in memory at once.
+  std::array<std::vector<std::uint8_t>, 32> slots_;
+  std::size_t next_slot_ = 0;
+};
+
+}  // namespace orb
