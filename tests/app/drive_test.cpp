@@ -169,17 +169,17 @@ TEST(DriveKeys, SeeksLandOnTheWholeRunsRefreshesAndSoundAPauseStopsTimeAndEscEnd
 TEST(DriveKeys, RealKeyEventsFromTheDisplayPauseSeekAndEnd) {
   if (!have_display()) GTEST_SKIP() << "no display";
   if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
-  // To this run's window only (other tests' windows share the display),
-  // once the show runs: a few seconds after the title page is printed.
+  // Sent by the X server to this run's window only (other tests' windows
+  // share the display and its keyboard focus), once the show runs: a few
+  // seconds after the title page is printed.
   const std::string base = ::testing::TempDir() + "orb_drive_" + std::to_string(getpid()) + "_xkeys";
   const std::string window =
       "w=; while [ -z \"$w\" ]; do sleep 0.2; for p in $(pgrep -f " + base +
       "); do w=$(xdotool search --pid $p 2>/dev/null | head -1); [ -n \"$w\" ] && break; done; done; ";
   const std::string send = "(until grep -q favourite " + base + ".out 2>/dev/null; do sleep 0.2; done; sleep 3; " +
                            window +
-                           "for k in Next Next Home space; do xdotool windowfocus --sync $w key $k; sleep 0.7; done; "
-                           "sleep 1.5; xdotool windowfocus --sync $w keydown Escape; sleep 0.3; "
-                           "xdotool windowfocus --sync $w keyup Escape) &";
+                           "for k in Next Next Home space; do xdotool key --window $w $k; sleep 0.7; done; "
+                           "sleep 1.5; xdotool keydown --window $w Escape; sleep 0.3; xdotool keyup --window $w Escape) &";
   ASSERT_EQ(std::system(send.c_str()), 0);
   const ShowRun live = test::run_program(base, "SDL_AUDIODRIVER=dummy", "--choice 0", false, base + ".out");
   std::remove((base + ".out").c_str());
