@@ -117,9 +117,10 @@ TEST(DriveKeys, SeeksLandOnTheWholeRunsRefreshesAndSoundAPauseStopsTimeAndEscEnd
     const std::ptrdiff_t j = whole_index(whole.log, part.front());
     ASSERT_GE(j, 0) << what << ": the whole run never shows this picture there";
     const bool scene_start = p <= 11 || p >= 15;
-    if (scene_start)
+    if (scene_start) {
       EXPECT_TRUE(j == 0 || whole.log[std::size_t(j) - 1].scene != part.front().scene)
           << what << ": not the first refresh of its scene";
+    }
     // The seek's first refresh is the whole run's at that frame clock: the
     // same picture (the bar is never in it). From there the show is live:
     // a live machine takes a timer tick that comes while the show has
