@@ -66,15 +66,19 @@ HostKey key_for_choice(const std::string& choice) {
 // without one would, and the program answers as it does there; `no_window`
 // says why.
 std::unique_ptr<Backend> make_backend(const Options& options, bool live, const ShowProbe& probe,
-                                      MachineConfig& config, std::string& no_window) {
+                                      PresentationRecord& presented, MachineConfig& config,
+                                      std::string& no_window) {
   if (live) {
     auto window_backend = std::make_unique<LiveBackend>();
     window_backend->set_show_probe(&probe);
+    window_backend->set_presentation_record(&presented);
     if (options.choice) window_backend->answer_first_key_wait_with(key_for_choice(*options.choice));
     WindowSettings window;
     window.fullscreen = options.fullscreen;
     window.scale = options.scale;
+    window.present = options.present;
     if (!window_backend->open_window(window, no_window)) config.active_display_code = 0;
+    presented.set_active(window_backend->has_window());
     return window_backend;
   }
   auto offline = std::make_unique<OfflineBackend>(SignalGuard::signalled);
@@ -162,7 +166,9 @@ int run_program(int argc, char** argv) {
   MachineConfig machine_config;
   machine_config.frame_cost = timing::Nanos(options->test_frame_cost_us) * 1000;
   std::string no_window;
-  std::unique_ptr<Backend> backend = make_backend(*options, live, probe, machine_config, no_window);
+  // When each refresh reached the screen, for the frame log of a live run.
+  PresentationRecord presented;
+  std::unique_ptr<Backend> backend = make_backend(*options, live, probe, presented, machine_config, no_window);
   std::unique_ptr<VideoRender> video;
   if (options->render) {
     video = std::make_unique<VideoRender>(*options->render, video_settings);
@@ -193,6 +199,7 @@ int run_program(int argc, char** argv) {
   }
   machine.add_observer(&screenshots);
   FrameLogOutput frame_log(probe);
+  if (presented.active()) frame_log.add_presentation(&presented);
   if (options->frame_log) {
     if (!frame_log.open(*options->frame_log, error)) return fail(error, kOutputFailed);
     machine.add_observer(&frame_log);

@@ -92,8 +92,18 @@ void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
   if (on && window_) window_->show_nothing();
 }
 
-void LiveBackend::take_picture(const RefreshInfo&, Picture& picture) {
-  if (window_) window_->show(picture, probe_ ? probe_->now() : ShowFacts{});
+void LiveBackend::take_picture(const RefreshInfo& info, Picture& picture) {
+  if (!window_) return;
+  // Due when its display period ends, on the wall clock.
+  const Clock::time_point due = start_ + std::chrono::nanoseconds(info.time - offset_.load());
+  window_->show(picture, probe_ ? probe_->now() : ShowFacts{}, info.number, due);
+}
+
+void LiveBackend::refresh_presented(std::int64_t refresh, std::optional<Clock::time_point> at) {
+  if (!record_) return;
+  std::optional<timing::Nanos> on_time_line;
+  if (at) on_time_line = std::chrono::duration_cast<std::chrono::nanoseconds>(*at - start_).count() + offset_.load();
+  record_->presented(refresh, on_time_line);
 }
 
 void LiveBackend::key_wait_started(const Picture&) {

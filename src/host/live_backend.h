@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "capture/presentation_record.h"
 #include "pc/backend.h"
 #include "host/signal_guard.h"
 #include "host/live_window.h"
@@ -27,6 +28,8 @@
 namespace orb {
 
 class LiveBackend final : public Backend, public WindowListener {
+  using Clock = std::chrono::steady_clock;
+
  public:
   LiveBackend() = default;  // starts the clock and takes over SIGINT and SIGTERM
   ~LiveBackend() override;
@@ -51,6 +54,10 @@ class LiveBackend final : public Backend, public WindowListener {
   void answer_first_key_wait_with(HostKey key) { answer_ = key; }
   // Where the show's clock is read for the names of F12's files.
   void set_show_probe(const ShowProbe* probe) { probe_ = probe; }
+  // Where the window's reports of each refresh reaching the screen go, on
+  // the show's time line.
+  void set_presentation_record(PresentationRecord* record) { record_ = record; }
+  bool has_window() const { return window_ != nullptr; }
 
   bool wants_picture(const RefreshInfo&) override { return window_ && !fast_forward_; }
   void take_picture(const RefreshInfo& info, Picture& picture) override;
@@ -60,9 +67,9 @@ class LiveBackend final : public Backend, public WindowListener {
   // Also callable by tests: what the window reports.
   void key_event(std::chrono::steady_clock::time_point arrival, HostKey key) override;
   void close_requested() override;
+  void refresh_presented(std::int64_t refresh, std::optional<Clock::time_point> at) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
   timing::Nanos wall() const;  // steady clock since start
 
   SignalGuard signals_;
@@ -72,6 +79,7 @@ class LiveBackend final : public Backend, public WindowListener {
   std::atomic<bool> close_requested_{false};
   std::optional<HostKey> answer_;
   const ShowProbe* probe_ = nullptr;
+  PresentationRecord* record_ = nullptr;
 
   std::mutex key_mutex_;
   std::deque<std::pair<Clock::time_point, HostKey>> keys_;

@@ -38,6 +38,9 @@ class PresentPacer {
 
   // A refresh finished; it is due at `due`.
   void add(Nanos due) { waiting_.push_back(due); }
+  // A window that fell behind lets the oldest go unseen.
+  void drop_oldest() { waiting_.pop_front(); }
+  void clear() { waiting_.clear(); }
   bool empty() const { return waiting_.empty(); }
   std::size_t waiting() const { return waiting_.size(); }
 
