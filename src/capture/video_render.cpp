@@ -9,7 +9,7 @@
 
 #include "capture/atomic_file.h"
 #include "capture/first_scene_sound.h"
-#include "capture/presentation.h"
+#include "capture/sharp_scaler.h"
 
 namespace orb {
 
@@ -178,7 +178,8 @@ bool VideoRender::start(std::string& error) {
   const Container& container = *container_for(path_);
   std::vector<std::string> args = {
       "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
-      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", kVideoFrameRate,
+      "-f", "rawvideo", "-pix_fmt", container.lossless ? "bgr0" : "rgb24", "-video_size", size,
+      "-framerate", kVideoFrameRate,
       "-i", "pipe:0"};
   for (std::string& a : video_codec(container)) args.push_back(std::move(a));
   args.insert(args.end(), {"-f", "nut", "-y", ffmpeg_file(video_part_)});
@@ -213,8 +214,12 @@ void VideoRender::refresh_finished(const RefreshInfo&, const Picture* picture) {
 }
 
 void VideoRender::work() {
-  RgbImage image;
-  std::vector<std::uint8_t> bytes;
+  // Each worker frames into its own picture, the surroundings drawn once.
+  SharpScaler scaler;
+  std::vector<std::uint32_t> frame(std::size_t(settings_.width) * settings_.height);
+  const PixelTarget target{frame.data(), settings_.width, settings_.width, settings_.height};
+  const bool lossless = container_for(path_)->lossless;
+  std::vector<std::uint8_t> bytes(lossless ? 0 : frame.size() * 3);
   for (;;) {
     Job job;
     {
@@ -224,13 +229,16 @@ void VideoRender::work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    present_frame(job.picture, settings_.width, settings_.height, image);
-    bytes.resize(image.pixels.size() * 3);
-    std::uint8_t* out = bytes.data();
-    for (std::uint32_t px : image.pixels) {
-      *out++ = std::uint8_t(px >> 16);
-      *out++ = std::uint8_t(px >> 8);
-      *out++ = std::uint8_t(px);
+    scaler.draw(job.picture, target, true);
+    // FFV1 takes the frame as it is (bgr0); H.264's colour conversion
+    // starts from RGB.
+    if (!lossless) {
+      std::uint8_t* out = bytes.data();
+      for (std::uint32_t px : frame) {
+        *out++ = std::uint8_t(px >> 16);
+        *out++ = std::uint8_t(px >> 8);
+        *out++ = std::uint8_t(px);
+      }
     }
     bool skip = false;
     {
@@ -239,7 +247,8 @@ void VideoRender::work() {
       skip = write_failed_;
     }
     // Only the worker whose turn it is writes, so the pipe needs no lock.
-    const bool ok = skip || encoder_.write_all(bytes.data(), bytes.size());
+    const bool ok = skip || (lossless ? encoder_.write_all(frame.data(), frame.size() * sizeof frame[0])
+                                      : encoder_.write_all(bytes.data(), bytes.size()));
     {
       std::lock_guard lock(mutex_);
       if (!ok) write_failed_ = true;

@@ -59,6 +59,7 @@ void LiveBackend::sleep_until(timing::Nanos t) {
     if (fast_forward_ || quit_requested()) {
       // Leaving (or fast-forwarding): the wait passes at once.
       offset_ += t - n;
+      deadline_.forget();
       return;
     }
     const auto deadline = start_ + std::chrono::nanoseconds(t - offset_.load());
@@ -80,12 +81,14 @@ std::optional<std::pair<timing::Nanos, HostKey>> LiveBackend::next_key(timing::N
   if (at > until) return std::nullopt;
   std::pair<timing::Nanos, HostKey> event{std::max<timing::Nanos>(at, 0), key};
   keys_.pop_front();
+  keys_waiting_.store(int(keys_.size()), std::memory_order_release);
   return event;
 }
 
 void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
   if (on == fast_forward_) return;
   if (!on) offset_ = now - wall();
+  deadline_.forget();
   fast_forward_ = on;
   // Nothing of the run-up is seen: the last picture before it (the title
   // page) would otherwise stand until the chosen scene begins.
@@ -119,6 +122,7 @@ void LiveBackend::key_wait_started(const Picture&) {
 void LiveBackend::key_event(std::chrono::steady_clock::time_point arrival, HostKey key) {
   std::lock_guard lock(key_mutex_);
   keys_.emplace_back(arrival, key);
+  keys_waiting_.store(int(keys_.size()), std::memory_order_release);
 }
 
 void LiveBackend::close_requested() {

@@ -22,6 +22,7 @@
 
 #include "capture/presentation_record.h"
 #include "pc/backend.h"
+#include "host/cycle_deadline.h"
 #include "host/signal_guard.h"
 #include "host/live_window.h"
 
@@ -45,7 +46,10 @@ class LiveBackend final : public Backend, public WindowListener {
   // Any thread may read the time (the audio device maps its buffers to it).
   timing::Nanos now() override;
   void sleep_until(timing::Nanos t) override;
+  // From the show's thread only.
+  bool before(timing::Nanos t) override { return deadline_.before(t); }
   std::optional<std::pair<timing::Nanos, HostKey>> next_key(timing::Nanos until) override;
+  bool key_waiting() const override { return keys_waiting_.load(std::memory_order_acquire) > 0; }
   bool quit_requested() const override;
   void set_fast_forward(bool on, timing::Nanos now) override;
 
@@ -75,6 +79,7 @@ class LiveBackend final : public Backend, public WindowListener {
   SignalGuard signals_;
   const Clock::time_point start_ = Clock::now();
   std::atomic<timing::Nanos> offset_{0};
+  CycleDeadline deadline_{[this] { return now(); }};
   bool fast_forward_ = false;
   std::atomic<bool> close_requested_{false};
   std::optional<HostKey> answer_;
@@ -83,6 +88,7 @@ class LiveBackend final : public Backend, public WindowListener {
 
   std::mutex key_mutex_;
   std::deque<std::pair<Clock::time_point, HostKey>> keys_;
+  std::atomic<int> keys_waiting_{0};  // keys_.size(), read without the lock
 
   std::mutex sleep_mutex_;
   std::condition_variable wake_sleeper_;
