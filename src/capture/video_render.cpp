@@ -219,7 +219,6 @@ void VideoRender::work() {
   std::vector<std::uint32_t> frame(std::size_t(settings_.width) * settings_.height);
   const PixelTarget target{frame.data(), settings_.width, settings_.width, settings_.height};
   const bool lossless = container_for(path_)->lossless;
-  std::vector<std::uint8_t> bytes(lossless ? 0 : frame.size() * 3);
   for (;;) {
     Job job;
     {
@@ -229,17 +228,20 @@ void VideoRender::work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    scaler.draw(job.picture, target, true);
+    scaler.draw(job.picture, target, lossless);
     // FFV1 takes the frame as it is (bgr0); H.264's colour conversion
-    // starts from RGB.
+    // starts from RGB, packed in place (each pixel's three bytes land at or
+    // before where it was read). The surroundings go with it: draw afresh.
+    auto* bytes = reinterpret_cast<std::uint8_t*>(frame.data());
     if (!lossless) {
-      std::uint8_t* out = bytes.data();
+      std::uint8_t* out = bytes;
       for (std::uint32_t px : frame) {
-        *out++ = std::uint8_t(px >> 16);
-        *out++ = std::uint8_t(px >> 8);
-        *out++ = std::uint8_t(px);
+        const std::uint8_t rgb[3] = {std::uint8_t(px >> 16), std::uint8_t(px >> 8), std::uint8_t(px)};
+        std::memcpy(out, rgb, 3);
+        out += 3;
       }
     }
+    const std::size_t size = frame.size() * (lossless ? 4 : 3);
     bool skip = false;
     {
       std::unique_lock lock(mutex_);
@@ -247,8 +249,7 @@ void VideoRender::work() {
       skip = write_failed_;
     }
     // Only the worker whose turn it is writes, so the pipe needs no lock.
-    const bool ok = skip || (lossless ? encoder_.write_all(frame.data(), frame.size() * sizeof frame[0])
-                                      : encoder_.write_all(bytes.data(), bytes.size()));
+    const bool ok = skip || encoder_.write_all(bytes, size);
     {
       std::lock_guard lock(mutex_);
       if (!ok) write_failed_ = true;
