@@ -239,17 +239,17 @@ bool LiveWindow::open_plain(SDL_Point size, Uint32 flags, std::string& error) {
   return true;
 }
 
-// The monitor's refresh rate (60 Hz when the display does not say).
+// The monitor's refresh rate (60 Hz when the display does not say): the
+// window's own mode in exclusive full screen, else the desktop's.
 void LiveWindow::read_monitor() {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  const bool own_mode = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN;
   SDL_DisplayMode mode{};
-  int hz = 60;
-  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
-  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) {
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
-  }
-  std::lock_guard lock(picture_mutex_);
+  const int got = own_mode ? SDL_GetWindowDisplayMode(window_, &mode)
+                           : SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode);
+  const int hz = got == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   const std::int64_t period = 1'000'000'000 / hz;
+  std::lock_guard lock(picture_mutex_);
   if (period != pacer_.monitor_period()) pacer_.set_monitor(period, steady_ns());
 }
 
