@@ -393,6 +393,8 @@ void LiveWindow::show(Picture& picture, const ShowFacts& show, std::int64_t refr
       spare_.pop_back();
     }
     pacer_.add(std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count());
+    // A window with refreshes waiting wakes for the oldest anyway.
+    if (pending_.size() > 1) return;
   }
   wake();
 }
