@@ -43,5 +43,23 @@ void BM_SharpScalerRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_SharpScalerRefresh)->Args({1440, 1080})->Args({1047, 785})->Args({2094, 1570})->ArgNames({"w", "h"});
 
+// The same for a 640x350 picture (mode 10h, the longest scene's), which
+// no usual window size enlarges by a whole number across.
+void BM_SharpScalerRefresh640(benchmark::State& state) {
+  Picture picture;
+  picture.width = 640;
+  picture.height = 350;
+  picture.pixels.resize(640 * 350);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = std::uint32_t(i * 2654435761u) & 0xFFFFFF;
+  const int w = int(state.range(0)), h = int(state.range(1));
+  std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+  SharpScaler scaler;
+  for (auto _ : state) {
+    scaler.draw(picture, PixelTarget{pixels.data(), w, w, h}, true);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_SharpScalerRefresh640)->Args({1440, 1080})->Args({1047, 785})->ArgNames({"w", "h"});
+
 }  // namespace
 }  // namespace orb

@@ -10,6 +10,42 @@ namespace orb {
 // The rows are read as bytes: blue first.
 static_assert(std::endian::native == std::endian::little);
 
+namespace {
+
+// The loops over whole rows, compiled a second time for AVX2 where GCC can
+// pick one at load time: twice the lanes an instruction on most machines,
+// and the same results bit for bit (integers only).
+#if defined(__x86_64__) && defined(__gnu_linux__) && !defined(__clang__)
+#define ORB_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define ORB_ROW_LOOP
+#endif
+
+ORB_ROW_LOOP void blend_bytes(const std::uint8_t* a, const std::uint8_t* b, unsigned wa, unsigned wb,
+                              std::uint16_t* out, std::size_t n) {
+  for (std::size_t j = 0; j < n; ++j) out[j] = std::uint16_t(a[j] * wa + b[j] * wb);
+}
+
+ORB_ROW_LOOP void round_lanes(const std::uint16_t* in, std::uint8_t* out, std::size_t n) {
+  for (std::size_t j = 0; j < n; ++j) out[j] = std::uint8_t((in[j] + 128) >> 8);
+}
+
+ORB_ROW_LOOP void blend_lanes(const std::uint16_t* upper, const std::uint16_t* lower, unsigned wa,
+                              unsigned wb, std::uint8_t* out, std::size_t n) {
+  for (std::size_t j = 0; j < n; ++j) out[j] = std::uint8_t((upper[j] * wa + lower[j] * wb + 32768) >> 16);
+}
+
+// Four 16-bit lanes in one word: blue, green, red and a zero top lane.
+// A lane's weighted sum stays below 2^16, so none carries into the next.
+ORB_ROW_LOOP void spread_pixels(const std::uint32_t* in, std::uint64_t* out, std::size_t n) {
+  for (std::size_t x = 0; x < n; ++x) {
+    const std::uint64_t px = in[x];
+    out[x] = (px & 0xFF) | (px & 0xFF00) << 8 | (px & 0xFF0000) << 16;
+  }
+}
+
+}  // namespace
+
 // Output pixels [from, to) of an axis where `size` output pixels show
 // `native` pixels enlarged `prescale` times; `offset` is where the axis
 // starts in output coordinates. Sampling at pixel centres, edges clamped,
@@ -53,6 +89,7 @@ void SharpScaler::set_geometry(const Picture& p, const Geometry& g) {
   rows_ = axis_taps(p.height, l.prescale_y, l.picture.height, l.picture.y, y0, y1);
   columns_nearest_ = std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
   blended_.assign(std::size_t(p.width) * 4, 0);
+  spread_.assign(std::size_t(p.width), 0);
   rounded_.assign(std::size_t(p.width), 0);
 }
 
@@ -113,7 +150,7 @@ void SharpScaler::draw_row(const Picture& p, const Tap& row, std::uint32_t* out)
     const auto* a = reinterpret_cast<const std::uint8_t*>(top);
     const auto* b = reinterpret_cast<const std::uint8_t*>(&p.pixels[std::size_t(row.second) * width]);
     std::uint16_t* blend = blended_.data();
-    for (std::size_t j = 0; j < width * 4; ++j) blend[j] = std::uint16_t(a[j] * wa + b[j] * wb);
+    blend_bytes(a, b, wa, wb, blend, width * 4);
     auto lane = [](std::uint32_t v, int shift) { return ((v + 128) >> 8) << shift; };
     for (std::size_t x = 0; x < width; ++x) {
       const std::uint16_t* px = blend + x * 4;
@@ -127,12 +164,10 @@ void SharpScaler::draw_row(const Picture& p, const Tap& row, std::uint32_t* out)
   const std::uint16_t* upper = across(p, row.first);
   auto* bytes = reinterpret_cast<std::uint8_t*>(out);
   if (row.weight == 0) {
-    for (std::size_t j = 0; j < span * 4; ++j) bytes[j] = std::uint8_t((upper[j] + 128) >> 8);
+    round_lanes(upper, bytes, span * 4);
     return;
   }
-  const std::uint16_t* lower = across(p, row.second);
-  for (std::size_t j = 0; j < span * 4; ++j)
-    bytes[j] = std::uint8_t((upper[j] * wa + lower[j] * wb + 32768) >> 16);
+  blend_lanes(upper, across(p, row.second), wa, wb, bytes, span * 4);
 }
 
 const std::uint16_t* SharpScaler::across(const Picture& p, int native_row) {
@@ -143,17 +178,13 @@ const std::uint16_t* SharpScaler::across(const Picture& p, int native_row) {
   a.row = native_row;
   a.used = ++across_uses_;
   a.lanes.resize(columns_.size() * 4);
-  // Four 16-bit lanes in one word: blue, green, red and a zero top lane.
-  // Each lane's sum stays below 2^16, so none carries into the next.
-  auto spread = [](std::uint64_t px) {
-    return (px & 0xFF) | (px & 0xFF00) << 8 | (px & 0xFF0000) << 16;
-  };
-  const std::uint32_t* src = &p.pixels[std::size_t(native_row) * std::size_t(p.width)];
+  spread_pixels(&p.pixels[std::size_t(native_row) * std::size_t(p.width)], spread_.data(), spread_.size());
   using Word = std::uint64_t __attribute__((may_alias));  // read back as 16-bit lanes
   auto* dst = reinterpret_cast<Word*>(a.lanes.data());
+  const std::uint64_t* px = spread_.data();
   for (const Tap& c : columns_) {
     const std::uint64_t wr = std::uint64_t(c.weight), wl = 256 - wr;
-    *dst++ = spread(src[c.first]) * wl + spread(src[c.second]) * wr;
+    *dst++ = px[c.first] * wl + px[c.second] * wr;
   }
   return a.lanes.data();
 }

@@ -69,6 +69,7 @@ class SharpScaler {
   bool columns_nearest_ = false;  // every horizontal weight 0
   std::vector<std::uint16_t> blended_;  // one native row pair, 4 lanes a pixel
   std::vector<std::uint32_t> rounded_;  // the same rounded, for the lookup
+  std::vector<std::uint64_t> spread_;   // one native row, 4 lanes a pixel
   // Two native rows of this draw filtered across, 4 lanes an output pixel.
   struct Across {
     int row = -1;
