@@ -31,8 +31,7 @@ void BM_PresentFrame(benchmark::State& state) {
 BENCHMARK(BM_PresentFrame)->Args({1440, 1080})->Args({1047, 785})->ArgNames({"w", "h"});
 
 // A window or video frame: one refresh after another into the same target.
-void BM_SharpScalerRefresh(benchmark::State& state) {
-  const Picture picture = mode_x_picture();
+void frame_refreshes(benchmark::State& state, const Picture& picture) {
   const int w = int(state.range(0)), h = int(state.range(1));
   std::vector<std::uint32_t> pixels(std::size_t(w) * h);
   SharpScaler scaler;
@@ -41,6 +40,8 @@ void BM_SharpScalerRefresh(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
 }
+
+void BM_SharpScalerRefresh(benchmark::State& state) { frame_refreshes(state, mode_x_picture()); }
 BENCHMARK(BM_SharpScalerRefresh)->Args({1440, 1080})->Args({1047, 785})->Args({2094, 1570})->ArgNames({"w", "h"});
 
 // The same for a 640x350 picture (mode 10h, the longest scene's), which
@@ -51,13 +52,7 @@ void BM_SharpScalerRefresh640(benchmark::State& state) {
   picture.height = 350;
   picture.pixels.resize(640 * 350);
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = std::uint32_t(i * 2654435761u) & 0xFFFFFF;
-  const int w = int(state.range(0)), h = int(state.range(1));
-  std::vector<std::uint32_t> pixels(std::size_t(w) * h);
-  SharpScaler scaler;
-  for (auto _ : state) {
-    scaler.draw(picture, PixelTarget{pixels.data(), w, w, h}, true);
-    benchmark::DoNotOptimize(pixels.data());
-  }
+  frame_refreshes(state, picture);
 }
 BENCHMARK(BM_SharpScalerRefresh640)->Args({1440, 1080})->Args({1047, 785})->ArgNames({"w", "h"});
 
