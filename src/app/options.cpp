@@ -120,6 +120,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, int l
       if (!number(1, last_scene, scene_number.c_str(), o.to_scene)) return std::nullopt;
     } else if (a == "--scale") {
       if (!number(1, 16, "1..16", o.scale)) return std::nullopt;
+    } else if (a == "--present") {
+      if (!value(v)) return std::nullopt;
+      if (v == "nearest") o.present = PresentMode::nearest;
+      else if (v == "exact") o.present = PresentMode::exact;
+      else {
+        error = "--present takes nearest or exact, not '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--test-frame-cost-us") {
       // Not in the usage text: it exists to test the show on a slow machine.
       if (!number(0, 1'000'000, "0..1000000 microseconds", o.test_frame_cost_us)) return std::nullopt;
@@ -181,9 +189,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, int l
     return std::nullopt;
   }
   // Options that could do nothing with the others given.
-  if ((o.headless || o.render) && (o.scale || o.fullscreen)) {
-    error = std::string(o.scale ? "--scale" : "--fullscreen") + " is for the window, which " +
-            (o.render ? "--render" : "--headless") + " does without";
+  const bool present_given = given.count("--present") > 0;
+  if ((o.headless || o.render) && (o.scale || o.fullscreen || present_given)) {
+    error = std::string(o.scale ? "--scale" : o.fullscreen ? "--fullscreen" : "--present") +
+            " is for the window, which " + (o.render ? "--render" : "--headless") + " does without";
     return std::nullopt;
   }
   if (given.count("--render-size") && !o.render) {

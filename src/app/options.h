@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/present_pacer.h"
+
 namespace orb {
 
 struct ScreenshotRequest {
@@ -35,6 +37,7 @@ struct Options {
   int to_scene = 0;         // the show ends after this scene (the parser sets it)
   bool fullscreen = false;
   int scale = 0;            // 0: fit the desktop
+  PresentMode present = PresentMode::nearest;
   bool full_stereo = false; // hard-panned channels as stored
   // Offline only, for tests: every drawn frame costs this much emulated
   // time, as on a machine too slow to draw a frame a refresh.

@@ -80,11 +80,12 @@ std::vector<std::string> key_help() {
 }
 
 std::unique_ptr<Backend> make_backend(const Options& options, bool live, const ShowProbe& probe,
-                                      MachineConfig& config, std::string& no_window,
-                                      std::unique_ptr<LiveShowDriver>& driver) {
+                                      PresentationRecord& presented, MachineConfig& config,
+                                      std::string& no_window, std::unique_ptr<LiveShowDriver>& driver) {
   if (live) {
     auto window_backend = std::make_unique<LiveBackend>();
     window_backend->set_show_probe(&probe);
+    window_backend->set_presentation_record(&presented);
     if (options.choice) window_backend->answer_first_key_wait_with(key_for_choice(*options.choice));
     driver = std::make_unique<LiveShowDriver>(*window_backend, show_map(1, options.to_scene));
     WindowSettings window;
@@ -93,7 +94,9 @@ std::unique_ptr<Backend> make_backend(const Options& options, bool live, const S
     window.driver = driver.get();
     window.map = driver->map();
     window.help = key_help();
+    window.present = options.present;
     if (!window_backend->open_window(window, no_window)) config.active_display_code = 0;
+    presented.set_active(window_backend->has_window());
     return window_backend;
   }
   auto offline = std::make_unique<OfflineBackend>(SignalGuard::signalled);
@@ -184,7 +187,10 @@ int run_program(int argc, char** argv) {
   machine_config.frame_cost = timing::Nanos(options->test_frame_cost_us) * 1000;
   std::string no_window;
   std::unique_ptr<LiveShowDriver> driver;  // live: the window's driving keys
-  std::unique_ptr<Backend> backend = make_backend(*options, live, probe, machine_config, no_window, driver);
+  // When each refresh reached the screen, for the frame log of a live run.
+  PresentationRecord presented;
+  std::unique_ptr<Backend> backend =
+      make_backend(*options, live, probe, presented, machine_config, no_window, driver);
   auto* live_backend = dynamic_cast<LiveBackend*>(backend.get());
   std::unique_ptr<VideoRender> video;
   if (options->render) {
@@ -218,6 +224,7 @@ int run_program(int argc, char** argv) {
   }
   machine.add_observer(&screenshots);
   FrameLogOutput frame_log(probe);
+  if (presented.active()) frame_log.add_presentation(&presented);
   if (options->frame_log) {
     if (!frame_log.open(*options->frame_log, error)) return fail(error, kOutputFailed);
     machine.add_observer(&frame_log);

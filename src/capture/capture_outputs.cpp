@@ -1,6 +1,8 @@
 #include "capture/capture_outputs.h"
 
+#include <chrono>
 #include <cinttypes>
+#include <thread>
 
 #include "capture/png_writer.h"
 
@@ -63,7 +65,8 @@ bool FrameLogOutput::open(const std::string& path, std::string& error) {
     file_.reset();
     return false;
   }
-  file_->print("refresh,time_us,frame_clock,scene,start_address,width,height,hash\n");
+  file_->print("%s", record_ ? "refresh,time_us,frame_clock,scene,start_address,width,height,hash,shown_us\n"
+                              : "refresh,time_us,frame_clock,scene,start_address,width,height,hash\n");
   hasher_ = std::make_unique<PictureHasher>(workers_, [this](const PictureHasher::Result& r) { write_line(r); });
   return true;
 }
@@ -75,15 +78,39 @@ void FrameLogOutput::refresh_finished(const RefreshInfo& info, const Picture* pi
 
 void FrameLogOutput::write_line(const PictureHasher::Result& r) {
   const RefreshInfo& info = r.info;
-  file_->print("%" PRId64 ",%" PRId64 ",%" PRIu32 ",%d,%u,%d,%d,%016" PRIx64 "\n", info.number,
-               info.time / 1000, r.show.frame_clock, r.show.scene, unsigned(info.start_address), r.width,
-               r.height, r.hash);
+  char line[160];
+  std::snprintf(line, sizeof line, "%" PRId64 ",%" PRId64 ",%" PRIu32 ",%d,%u,%d,%d,%016" PRIx64, info.number,
+                info.time / 1000, r.show.frame_clock, r.show.scene, unsigned(info.start_address), r.width,
+                r.height, r.hash);
+  if (!record_) {
+    file_->print("%s\n", line);
+    return;
+  }
+  waiting_.push_back({info.number, line});
+  write_presented(false);
+}
+
+void FrameLogOutput::write_presented(bool all) {
+  // The window reports a refresh within a few monitor refreshes of it.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (!waiting_.empty()) {
+    PresentationRecord::Outcome o = record_->take(waiting_.front().refresh);
+    if (!o.known && all && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    if (!o.known && !all) return;
+    if (o.at) file_->print("%s,%" PRId64 "\n", waiting_.front().line.c_str(), *o.at / 1000);
+    else file_->print("%s,skipped\n", waiting_.front().line.c_str());
+    waiting_.pop_front();
+  }
 }
 
 bool FrameLogOutput::close(std::string& error) {
   if (!file_) return true;
   hasher_->finish();
   hasher_.reset();
+  if (record_) write_presented(true);
   bool ok = file_->commit(error);
   file_.reset();
   return ok;

@@ -2,6 +2,7 @@
 // Outputs that follow the refreshes: screenshots and the frame log.
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "capture/atomic_file.h"
 #include "capture/picture_hasher.h"
+#include "capture/presentation_record.h"
 #include "pc/backend.h"
 #include "probe/show_probe.h"
 
@@ -50,10 +52,15 @@ class ScreenshotOutput : public RefreshObserver {
 // One CSV line per refresh: refresh, time_us, frame_clock, scene,
 // start_address, width, height, hash. The pictures are hashed on worker
 // threads (`workers`, 0 for none), their lines written in refresh order.
+// A live run with a window adds shown_us: when the refresh reached the
+// screen, on the same time line, or "skipped"; its lines wait for the
+// window's word.
 class FrameLogOutput : public RefreshObserver {
  public:
   explicit FrameLogOutput(const ShowProbe& probe, int workers = PictureHasher::default_workers())
       : probe_(probe), workers_(workers) {}
+  // Before open(): the record of a live window, for shown_us.
+  void add_presentation(PresentationRecord* record) { record_ = record; }
   bool open(const std::string& path, std::string& error);
   bool close(std::string& error);
 
@@ -62,11 +69,20 @@ class FrameLogOutput : public RefreshObserver {
 
  private:
   void write_line(const PictureHasher::Result& r);
+  // Writes the waiting lines whose refresh the window has reported on;
+  // with `all`, waits a moment for the rest and calls them skipped.
+  void write_presented(bool all);
 
   const ShowProbe& probe_;
   int workers_;
   std::unique_ptr<AtomicFile> file_;
   std::unique_ptr<PictureHasher> hasher_;
+  PresentationRecord* record_ = nullptr;
+  struct Waiting {
+    std::int64_t refresh;
+    std::string line;
+  };
+  std::deque<Waiting> waiting_;
 };
 
 }  // namespace orb

@@ -114,6 +114,10 @@ bool ChildProcess::start(const std::vector<std::string>& args, bool pipe_stdin, 
     return false;
   }
   stdin_fd_ = input[1];
+  // Whole pictures go down the pipe: a larger buffer lets the writer run
+  // ahead while the child works instead of waking it 64 KB at a time (the
+  // system may refuse, and the default then serves).
+  fcntl(stdin_fd_, F_SETPIPE_SZ, 1 << 20);
   {
     std::lock_guard lock(mutex_);
     messages_.clear();

@@ -1,8 +1,9 @@
 #pragma once
 // How a refresh looks on the monitor: the native picture at 4:3 inside the
 // overscan border, with sharp pixels. The window and the video both place
-// the picture with `frame_layout`, so they show the same geometry; the video
-// (and anything else without a graphics card) draws it with `present_frame`.
+// the picture with `frame_layout`, so they show the same geometry; the video,
+// F12 shots and a window without a graphics card draw it with the sharp
+// scaler (capture/sharp_scaler.h), of which `present_frame` is one use.
 //
 // Sharp pixels as good ports do it: each native pixel is first repeated an
 // integer number of times in each direction (nearest neighbour), and only

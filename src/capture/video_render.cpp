@@ -9,7 +9,7 @@
 
 #include "capture/atomic_file.h"
 #include "capture/first_scene_sound.h"
-#include "capture/presentation.h"
+#include "capture/sharp_scaler.h"
 
 namespace orb {
 
@@ -178,7 +178,8 @@ bool VideoRender::start(std::string& error) {
   const Container& container = *container_for(path_);
   std::vector<std::string> args = {
       "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
-      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", kVideoFrameRate,
+      "-f", "rawvideo", "-pix_fmt", container.lossless ? "bgr0" : "rgb24", "-video_size", size,
+      "-framerate", kVideoFrameRate,
       "-i", "pipe:0"};
   for (std::string& a : video_codec(container)) args.push_back(std::move(a));
   args.insert(args.end(), {"-f", "nut", "-y", ffmpeg_file(video_part_)});
@@ -213,8 +214,11 @@ void VideoRender::refresh_finished(const RefreshInfo&, const Picture* picture) {
 }
 
 void VideoRender::work() {
-  RgbImage image;
-  std::vector<std::uint8_t> bytes;
+  // Each worker frames into its own picture, the surroundings drawn once.
+  SharpScaler scaler;
+  std::vector<std::uint32_t> frame(std::size_t(settings_.width) * settings_.height);
+  const PixelTarget target{frame.data(), settings_.width, settings_.width, settings_.height};
+  const bool lossless = container_for(path_)->lossless;
   for (;;) {
     Job job;
     {
@@ -224,14 +228,20 @@ void VideoRender::work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    present_frame(job.picture, settings_.width, settings_.height, image);
-    bytes.resize(image.pixels.size() * 3);
-    std::uint8_t* out = bytes.data();
-    for (std::uint32_t px : image.pixels) {
-      *out++ = std::uint8_t(px >> 16);
-      *out++ = std::uint8_t(px >> 8);
-      *out++ = std::uint8_t(px);
+    scaler.draw(job.picture, target, lossless);
+    // FFV1 takes the frame as it is (bgr0); H.264's colour conversion
+    // starts from RGB, packed in place (each pixel's three bytes land at or
+    // before where it was read). The surroundings go with it: draw afresh.
+    auto* bytes = reinterpret_cast<std::uint8_t*>(frame.data());
+    if (!lossless) {
+      std::uint8_t* out = bytes;
+      for (std::uint32_t px : frame) {
+        const std::uint8_t rgb[3] = {std::uint8_t(px >> 16), std::uint8_t(px >> 8), std::uint8_t(px)};
+        std::memcpy(out, rgb, 3);
+        out += 3;
+      }
     }
+    const std::size_t size = frame.size() * (lossless ? 4 : 3);
     bool skip = false;
     {
       std::unique_lock lock(mutex_);
@@ -239,7 +249,7 @@ void VideoRender::work() {
       skip = write_failed_;
     }
     // Only the worker whose turn it is writes, so the pipe needs no lock.
-    const bool ok = skip || encoder_.write_all(bytes.data(), bytes.size());
+    const bool ok = skip || encoder_.write_all(bytes, size);
     {
       std::lock_guard lock(mutex_);
       if (!ok) write_failed_ = true;

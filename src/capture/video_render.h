@@ -3,8 +3,9 @@
 // a child process.
 //
 // Pictures: every refresh the machine finishes is presented as the window
-// presents it (present_frame: 4:3 inside the border, sharp pixels) at a
-// fixed size, by a few worker threads, and piped as raw RGB to an ffmpeg
+// presents it (the sharp scaler: 4:3 inside the border, sharp pixels) at a
+// fixed size, by a few worker threads, and piped raw (as 32-bit pixels for
+// FFV1, which keeps them as they are; as RGB for H.264) to an ffmpeg
 // that encodes it at the VGA's exact refresh rate, 25,175,000 / 359,200
 // frames a second, into a temporary video in a folder of the render's own
 // beside the output (NUT, whose time base is the frame rate itself, so

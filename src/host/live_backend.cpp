@@ -121,6 +121,7 @@ void LiveBackend::sleep_until(timing::Nanos t) {
     if (fast_forward_ || quit_requested()) {
       // Leaving (or fast-forwarding): the wait passes at once.
       offset_ += t - n;
+      deadline_.forget();
       return;
     }
     const auto deadline = start_ + std::chrono::nanoseconds(t - offset_.load());
@@ -142,6 +143,7 @@ std::optional<std::pair<timing::Nanos, HostKey>> LiveBackend::next_key(timing::N
   if (at > until) return std::nullopt;
   std::pair<timing::Nanos, HostKey> event{std::max<timing::Nanos>(at, 0), key};
   keys_.pop_front();
+  keys_waiting_.store(int(keys_.size()), std::memory_order_release);
   return event;
 }
 
@@ -152,6 +154,7 @@ void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
     if (paused_) paused_at_ = now;  // a seek while paused shows its picture and stays paused
     else offset_ = now - wall();
   }
+  deadline_.forget();
   fast_forward_ = on;
   // Nothing of the run-up is seen: the last picture before it (the title
   // page) would otherwise stand until the chosen scene begins. A seek keeps
@@ -159,8 +162,18 @@ void LiveBackend::set_fast_forward(bool on, timing::Nanos now) {
   if (on && window_ && !seek_pending_) window_->show_nothing();
 }
 
-void LiveBackend::take_picture(const RefreshInfo&, Picture& picture) {
-  if (window_) window_->show(picture, probe_ ? probe_->now() : ShowFacts{});
+void LiveBackend::take_picture(const RefreshInfo& info, Picture& picture) {
+  if (!window_) return;
+  // Due when its display period ends, on the wall clock.
+  const Clock::time_point due = start_ + std::chrono::nanoseconds(info.time - offset_.load());
+  window_->show(picture, probe_ ? probe_->now() : ShowFacts{}, info.number, due);
+}
+
+void LiveBackend::refresh_presented(std::int64_t refresh, std::optional<Clock::time_point> at) {
+  if (!record_) return;
+  std::optional<timing::Nanos> on_time_line;
+  if (at) on_time_line = std::chrono::duration_cast<std::chrono::nanoseconds>(*at - start_).count() + offset_.load();
+  record_->presented(refresh, on_time_line);
 }
 
 void LiveBackend::key_wait_started(const Picture&) {
@@ -176,6 +189,7 @@ void LiveBackend::key_wait_started(const Picture&) {
 void LiveBackend::key_event(std::chrono::steady_clock::time_point arrival, HostKey key) {
   std::lock_guard lock(key_mutex_);
   keys_.emplace_back(arrival, key);
+  keys_waiting_.store(int(keys_.size()), std::memory_order_release);
 }
 
 void LiveBackend::close_requested() {

@@ -24,14 +24,18 @@
 #include <mutex>
 #include <string>
 
+#include "capture/presentation_record.h"
 #include "drive/show_drive.h"
 #include "pc/backend.h"
+#include "host/cycle_deadline.h"
 #include "host/signal_guard.h"
 #include "host/live_window.h"
 
 namespace orb {
 
 class LiveBackend final : public Backend, public WindowListener {
+  using Clock = std::chrono::steady_clock;
+
  public:
   LiveBackend() = default;  // starts the clock and takes over SIGINT and SIGTERM
   ~LiveBackend() override;
@@ -48,7 +52,10 @@ class LiveBackend final : public Backend, public WindowListener {
   // Any thread may read the time (the audio device maps its buffers to it).
   timing::Nanos now() override;
   void sleep_until(timing::Nanos t) override;
+  // From the show's thread only.
+  bool before(timing::Nanos t) override { return deadline_.before(t); }
   std::optional<std::pair<timing::Nanos, HostKey>> next_key(timing::Nanos until) override;
+  bool key_waiting() const override { return keys_waiting_.load(std::memory_order_acquire) > 0; }
   bool quit_requested() const override;
   bool quit_is_seek() const override;
   void set_fast_forward(bool on, timing::Nanos now) override;
@@ -69,6 +76,10 @@ class LiveBackend final : public Backend, public WindowListener {
   void answer_first_key_wait_with(HostKey key) { answer_ = key; }
   // Where the show's clock is read for the names of F12's files.
   void set_show_probe(const ShowProbe* probe) { probe_ = probe; }
+  // Where the window's reports of each refresh reaching the screen go, on
+  // the show's time line.
+  void set_presentation_record(PresentationRecord* record) { record_ = record; }
+  bool has_window() const { return window_ != nullptr; }
 
   bool wants_picture(const RefreshInfo&) override { return window_ && !fast_forward_; }
   void take_picture(const RefreshInfo& info, Picture& picture) override;
@@ -78,14 +89,15 @@ class LiveBackend final : public Backend, public WindowListener {
   // Also callable by tests: what the window reports.
   void key_event(std::chrono::steady_clock::time_point arrival, HostKey key) override;
   void close_requested() override;
+  void refresh_presented(std::int64_t refresh, std::optional<Clock::time_point> at) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
   timing::Nanos wall() const;  // steady clock since start
 
   SignalGuard signals_;
   const Clock::time_point start_ = Clock::now();
   std::atomic<timing::Nanos> offset_{0};
+  CycleDeadline deadline_{[this] { return now(); }};
   bool fast_forward_ = false;
   std::atomic<bool> close_requested_{false};
   // The clock while paused.
@@ -96,9 +108,11 @@ class LiveBackend final : public Backend, public WindowListener {
   std::atomic<bool> seek_pending_{false};
   std::optional<HostKey> answer_;
   const ShowProbe* probe_ = nullptr;
+  PresentationRecord* record_ = nullptr;
 
   std::mutex key_mutex_;
   std::deque<std::pair<Clock::time_point, HostKey>> keys_;
+  std::atomic<int> keys_waiting_{0};  // keys_.size(), read without the lock
 
   std::mutex sleep_mutex_;
   std::condition_variable wake_sleeper_;

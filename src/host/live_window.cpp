@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <thread>
+#include <utility>
 
 #include "host/drive_keys.h"
 #include "host/key_map.h"
@@ -85,6 +88,57 @@ bool renderer_is_software(const SDL_RendererInfo& info) {
 constexpr auto kBarStands = std::chrono::milliseconds(3000);
 constexpr auto kBarFades = std::chrono::milliseconds(700);
 
+// A graphics card shows as a DRM render node; without one (a virtual
+// display, a server) any GL would be a software rasteriser.
+bool graphics_card_present() {
+  if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && std::string(driver) == "software")
+    return false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
+// A full-screen mode at the show's own 70 Hz, if the display has one (the
+// largest): then every refresh is shown once, at its time.
+std::optional<SDL_DisplayMode> mode_at_70_hz(int display) {
+  std::optional<SDL_DisplayMode> best;
+  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(display, i, &m) != 0 || m.refresh_rate != 70) continue;
+    if (!best || std::int64_t(m.w) * m.h > std::int64_t(best->w) * best->h) best = m;
+  }
+  return best;
+}
+
+// Full screen at 70 Hz where the display offers it, else on the desktop as it is.
+Uint32 fullscreen_flag(SDL_Window* window) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  if (const auto mode = mode_at_70_hz(display); mode && SDL_SetWindowDisplayMode(window, &*mode) == 0)
+    return SDL_WINDOW_FULLSCREEN;
+  return SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+// An overlay's straight-alpha ARGB pixels over 0x00RRGGBB ones, clipped to
+// the target.
+void blend_into(const PixelTarget& target, const OverlayImage& image, int left, int top) {
+  for (int y = std::max(0, -top); y < image.height && top + y < target.height; ++y) {
+    std::uint32_t* row = target.pixels + std::ptrdiff_t(top + y) * target.pitch;
+    for (int x = std::max(0, -left); x < image.width && left + x < target.width; ++x) {
+      const std::uint32_t src = image.pixels[std::size_t(y) * image.width + x];
+      const std::uint32_t a = src >> 24;
+      if (a == 0) continue;
+      std::uint32_t& dst = row[left + x];
+      std::uint32_t out = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t s = src >> shift & 0xFF, d = dst >> shift & 0xFF;
+        out |= ((s * a + d * (255 - a) + 127) / 255) << shift;
+      }
+      dst = out;
+    }
+  }
+}
+
 int fitting_scale(const SDL_Rect& desktop) {
   int scale = 1;
   while (scale < 16) {
@@ -110,6 +164,12 @@ bool LiveWindow::open(const WindowSettings& settings, std::string& error) {
   map_ = settings.map;
   help_ = settings.help;
   screenshots_ = std::make_unique<ScreenshotSaver>(screenshot_folder_);
+  pacer_ = PresentPacer(settings.present);
+  // Should the GL probe find only Mesa's software rasteriser (a remote
+  // display with a card in the machine), its threads stay behind after the
+  // window gives it up: let it start none. Set here, before the window's
+  // thread, while no other thread of ours reads the environment.
+  setenv("LP_NUM_THREADS", "0", 0);
   std::promise<std::string> opened;
   std::future<std::string> result = opened.get_future();
   thread_ = std::thread([this, settings, opened = std::move(opened)]() mutable {
@@ -146,22 +206,17 @@ bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
   SDL_Rect desktop{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &desktop);
   const SDL_Point size = window_size(settings.scale > 0 ? settings.scale : fitting_scale(desktop));
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (!open_surface(size, flags, false, error)) return false;
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  if (frame_on_cpu_ && !(info.flags & SDL_RENDERER_SOFTWARE)) {
-    // A GL rasteriser on the CPU only adds its threads' overhead to a 1:1
-    // copy: a plain window with SDL's software renderer copies directly.
-    destroy_surface();
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!open_surface(size, flags, true, error)) return false;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  bool accelerated = false;
+  if (graphics_card_present()) {
+    if (!open_accelerated(size, flags, error)) return false;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    accelerated = !renderer_is_software(info);
+    if (!accelerated) destroy_window();
   }
-  if (settings.fullscreen && on_x11_without_window_manager(window_)) {
-    SDL_SetWindowFullscreen(window_, 0);
-    toggle_fullscreen();
-  }
+  if (!accelerated && !open_plain(size, flags, error)) return false;
+  if (settings.fullscreen) toggle_fullscreen();
   wake_event_ = SDL_RegisterEvents(1);
   if (wake_event_ == Uint32(-1)) {
     error = "no SDL user event left";
@@ -169,79 +224,182 @@ bool LiveWindow::create(const WindowSettings& settings, std::string& error) {
   }
   SDL_StopTextInput();
   SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  read_monitor();
+  draw();
   return true;
 }
 
-bool LiveWindow::open_surface(SDL_Point size, Uint32 flags, bool software, std::string& error) {
+bool LiveWindow::open_accelerated(SDL_Point size, Uint32 flags, std::string& error) {
   window_ = SDL_CreateWindow("orb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                             flags);
+                             flags | SDL_WINDOW_OPENGL);
   window_w_ = size.x;
   window_h_ = size.y;
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
-  if (software) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  } else {
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                       SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) {
     error = SDL_GetError();
     return false;
   }
+  // The pacer picks the monitor refresh; vsync holds the picture to it.
+  vsync_ = pacer_.mode() == PresentMode::nearest && SDL_RenderSetVSync(renderer_, 1) == 0;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
     max_texture_w_ = info.max_texture_width;
     max_texture_h_ = info.max_texture_height;
   }
-  frame_on_cpu_ = software || renderer_is_software(info);
   return true;
 }
 
-void LiveWindow::destroy_surface() {
+// A window whose surface SDL shows as it is (on X11 a shared-memory image),
+// not through a GL texture.
+bool LiveWindow::open_plain(SDL_Point size, Uint32 flags, std::string& error) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  window_ = SDL_CreateWindow("orb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+  window_w_ = size.x;
+  window_h_ = size.y;
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
+    error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+// The monitor's refresh rate (60 Hz when the display does not say): the
+// window's own mode in exclusive full screen, else the desktop's.
+void LiveWindow::read_monitor() {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  const bool own_mode = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN;
+  SDL_DisplayMode mode{};
+  const int got = own_mode ? SDL_GetWindowDisplayMode(window_, &mode)
+                           : SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode);
+  const int hz = got == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  const std::int64_t period = 1'000'000'000 / hz;
+  std::lock_guard lock(picture_mutex_);
+  if (period != pacer_.monitor_period()) pacer_.set_monitor(period, steady_ns());
+}
+
+std::int64_t LiveWindow::steady_ns() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void LiveWindow::destroy_window() {
   if (bar_texture_) SDL_DestroyTexture(bar_texture_);
   if (help_texture_) SDL_DestroyTexture(help_texture_);
   bar_texture_ = help_texture_ = nullptr;
   bar_size_ = help_size_ = {0, 0};
-  if (framed_) SDL_DestroyTexture(framed_);
+  if (staging_) SDL_FreeSurface(staging_);
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (native_) SDL_DestroyTexture(native_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  framed_ = enlarged_ = native_ = nullptr;
+  staging_ = nullptr;
+  enlarged_ = native_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  drawn_surface_ = nullptr;
 }
 
 void LiveWindow::destroy() {
-  destroy_surface();
+  destroy_window();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void LiveWindow::run(WindowSettings) {
   while (!stop_) {
+    // Sleeps until an event, a new picture (which comes as an event) or the
+    // moment to draw the next one.
+    int timeout_ms = 250;
+    {
+      std::lock_guard lock(picture_mutex_);
+      if (!pacer_.empty() || blank_requested_) {
+        const std::int64_t left = blank_requested_ ? 0 : pacer_.next_draw() - steady_ns();
+        timeout_ms = int(std::clamp<std::int64_t>((left + 999'999) / 1'000'000, 0, 250));
+      }
+    }
     SDL_Event event;
-    // Sleeps until an event or a new picture (which comes as an event); a
-    // fading bar is drawn anew about 30 times a second.
+    // A fading bar is drawn anew about 30 times a second.
     const bool moving = overlays_moving();
-    if (moving) redraw_ = true;
-    if (SDL_WaitEventTimeout(&event, moving ? 33 : 250)) {
+    if (moving) {
+      redraw_ = true;
+      timeout_ms = std::min(timeout_ms, 33);
+    }
+    if (timeout_ms > 0 ? SDL_WaitEventTimeout(&event, timeout_ms) : SDL_PollEvent(&event)) {
       handle(event);
       while (SDL_PollEvent(&event)) handle(event);
     }
     if (stop_) break;
-    if (take_picture() || redraw_) {
+    present_due();
+    if (redraw_) {
+      read_monitor();
+      draw();  // all of it: the display may have lost what it showed
       redraw_ = false;
-      draw();  // with vsync, waits for the monitor's next refresh
     }
   }
+  // What never came up.
+  std::lock_guard lock(picture_mutex_);
+  for (const Pending& p : pending_) listener_.refresh_presented(p.refresh, std::nullopt);
+  pending_.clear();
+  pacer_.clear();
+}
+
+// Puts the refresh whose turn has come on screen, and tells the listener
+// which refreshes reached it when, and which never did.
+void LiveWindow::present_due() {
+  PresentPacer::Presentation turn;
+  std::int64_t refresh = -1;
+  bool blank = false;
+  {
+    std::lock_guard lock(picture_mutex_);
+    blank = std::exchange(blank_requested_, false);
+    const std::int64_t now = steady_ns();
+    if (!blank && (pacer_.empty() || now < pacer_.next_draw())) return;
+    turn = blank ? PresentPacer::Presentation{} : pacer_.take(now);
+    for (std::size_t i = 0; i + 1 < turn.count; ++i) {
+      listener_.refresh_presented(pending_.front().refresh, std::nullopt);
+      spare_.push_back(std::move(pending_.front().picture));
+      pending_.pop_front();
+    }
+    if (blank) {
+      spare_.push_back(std::move(shown_));
+      shown_ = Picture{};
+      shown_show_ = ShowFacts{};
+    } else {
+      Pending& next = pending_.front();
+      refresh = next.refresh;
+      // A still picture (the title page waiting, a pause in a scene) is not
+      // drawn again: the window costs nothing while nothing moves.
+      const bool same = next.picture.width == shown_.width && next.picture.height == shown_.height &&
+                        next.picture.border == shown_.border && next.picture.shift_right == shown_.shift_right &&
+                        next.picture.pixels == shown_.pixels;
+      std::swap(shown_, next.picture);
+      shown_show_ = next.show;
+      spare_.push_back(std::move(next.picture));
+      pending_.pop_front();
+      if (same && !redraw_) {
+        listener_.refresh_presented(refresh, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(turn.at)));
+        return;
+      }
+    }
+  }
+  // Without vsync the window waits for the moment itself.
+  if (!vsync_ && !blank) {
+    const auto at = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(turn.at));
+    draw(pacer_.mode() == PresentMode::nearest ? std::optional(at) : std::nullopt);
+  } else {
+    draw();  // with vsync, returns as the monitor's refresh begins
+  }
+  redraw_ = false;
+  const std::int64_t reached = steady_ns();
+  if (vsync_) {
+    std::lock_guard lock(picture_mutex_);
+    pacer_.set_monitor(pacer_.monitor_period(), reached);
+  }
+  if (refresh >= 0)
+    listener_.refresh_presented(refresh, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(reached)));
 }
 
 void LiveWindow::wake() {
@@ -251,12 +409,30 @@ void LiveWindow::wake() {
   if (SDL_PushEvent(&event) != 1) wake_pending_ = false;
 }
 
-void LiveWindow::show(Picture& picture, const ShowFacts& show) {
+void LiveWindow::show(Picture& picture, const ShowFacts& show, std::int64_t refresh,
+                      std::chrono::steady_clock::time_point due) {
   {
     std::lock_guard lock(picture_mutex_);
-    pending_show_ = show;
-    std::swap(pending_, picture);
-    pending_fresh_ = true;
+    // A window that cannot keep up (dragged, hidden) lets the oldest go.
+    constexpr std::size_t kMostWaiting = 8;
+    if (pending_.size() >= kMostWaiting) {
+      listener_.refresh_presented(pending_.front().refresh, std::nullopt);
+      spare_.push_back(std::move(pending_.front().picture));
+      pending_.pop_front();
+      pacer_.drop_oldest();
+    }
+    Pending& p = pending_.emplace_back();
+    p.refresh = refresh;
+    p.show = show;
+    std::swap(p.picture, picture);
+    // The show gets a buffer back: one the window is done with.
+    if (!spare_.empty()) {
+      std::swap(picture, spare_.back());
+      spare_.pop_back();
+    }
+    pacer_.add(std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count());
+    // A window with refreshes waiting wakes for the oldest anyway.
+    if (pending_.size() > 1) return;
   }
   wake();
 }
@@ -264,9 +440,13 @@ void LiveWindow::show(Picture& picture, const ShowFacts& show) {
 void LiveWindow::show_nothing() {
   {
     std::lock_guard lock(picture_mutex_);
-    pending_ = Picture{};
-    pending_show_ = ShowFacts{};
-    pending_fresh_ = true;
+    for (Pending& p : pending_) {
+      listener_.refresh_presented(p.refresh, std::nullopt);
+      spare_.push_back(std::move(p.picture));
+    }
+    pending_.clear();
+    pacer_.clear();
+    blank_requested_ = true;
   }
   wake();
 }
@@ -286,20 +466,6 @@ void LiveWindow::close() {
   // Gone from the screen at once; the show takes a moment to shut down.
   SDL_HideWindow(window_);
   listener_.close_requested();
-}
-
-bool LiveWindow::take_picture() {
-  std::lock_guard lock(picture_mutex_);
-  if (!pending_fresh_) return false;
-  pending_fresh_ = false;
-  // A still picture (the title page waiting, a pause in a scene) is not
-  // drawn again: the window costs nothing while nothing moves.
-  const bool same = pending_.width == shown_.width && pending_.height == shown_.height &&
-                    pending_.border == shown_.border && pending_.shift_right == shown_.shift_right &&
-                    pending_.pixels == shown_.pixels;
-  std::swap(shown_, pending_);
-  shown_show_ = pending_show_;
-  return !same;
 }
 
 void LiveWindow::handle(const SDL_Event& event) {
@@ -397,7 +563,7 @@ bool LiveWindow::drive(const SDL_KeyboardEvent& key) {
 // about to be (a window slow to draw must not seek from a picture long gone).
 ShowFacts LiveWindow::newest_facts() {
   std::lock_guard lock(picture_mutex_);
-  return pending_fresh_ ? pending_show_ : shown_show_;
+  return pending_.empty() ? shown_show_ : pending_.back().show;
 }
 
 bool LiveWindow::overlays_moving() const {
@@ -420,8 +586,9 @@ void LiveWindow::blend(SDL_Texture*& texture, SDL_Point& size, const OverlayImag
 
 // Over the picture in the window only: screenshots, the frame log and
 // renders never see them.
-void LiveWindow::draw_overlays(int out_w, int out_h) {
-  if (!driver_) return;
+std::vector<LiveWindow::PlacedOverlay> LiveWindow::overlays_now(int out_w, int out_h) {
+  std::vector<PlacedOverlay> placed;
+  if (!driver_) return placed;
   const bool paused = driver_->paused();
   was_paused_ = paused;
   const int scale = overlay_scale(out_h);
@@ -429,13 +596,22 @@ void LiveWindow::draw_overlays(int out_w, int out_h) {
   if (now < bar_until_ || (paused && shown_show_.clock_running)) {
     const double left = std::chrono::duration<double>(bar_until_ - now).count();
     const double opacity = paused ? 1.0 : std::min(1.0, left / std::chrono::duration<double>(kBarFades).count());
-    const OverlayImage bar = draw_bar(map_, shown_show_, paused, out_w, scale, opacity);
-    blend(bar_texture_, bar_size_, bar, SDL_Rect{0, out_h - bar.height, bar.width, bar.height});
+    OverlayImage bar = draw_bar(map_, shown_show_, paused, out_w, scale, opacity);
+    const SDL_Rect where{0, out_h - bar.height, bar.width, bar.height};
+    placed.push_back({std::move(bar), where, true});
   }
   if (help_shown_) {
-    const OverlayImage help = draw_help(help_, scale);
-    blend(help_texture_, help_size_, help,
-          SDL_Rect{(out_w - help.width) / 2, (out_h - help.height) / 2, help.width, help.height});
+    OverlayImage help = draw_help(help_, scale);
+    const SDL_Rect where{(out_w - help.width) / 2, (out_h - help.height) / 2, help.width, help.height};
+    placed.push_back({std::move(help), where, false});
+  }
+  return placed;
+}
+
+void LiveWindow::draw_overlays(int out_w, int out_h) {
+  for (const PlacedOverlay& o : overlays_now(out_w, out_h)) {
+    if (o.bar) blend(bar_texture_, bar_size_, o.image, o.where);
+    else blend(help_texture_, help_size_, o.image, o.where);
   }
 }
 
@@ -458,7 +634,7 @@ void LiveWindow::keep_aspect(int width, int height) {
 void LiveWindow::toggle_fullscreen() {
   const Uint32 flags = SDL_GetWindowFlags(window_);
   const bool by_hand = flags & SDL_WINDOW_BORDERLESS;
-  const bool full = by_hand || (flags & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = by_hand || (flags & SDL_WINDOW_FULLSCREEN);
   if (by_hand) {
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowSize(window_, window_w_, window_h_);
@@ -470,7 +646,7 @@ void LiveWindow::toggle_fullscreen() {
     SDL_SetWindowPosition(window_, screen.x, screen.y);
     SDL_SetWindowSize(window_, screen.w, screen.h);
   } else {
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window_, full ? 0 : fullscreen_flag(window_));
   }
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   redraw_ = true;
@@ -484,7 +660,12 @@ void LiveWindow::save_screenshot() {
   screenshots_->save(shown_, shown_show_.clock_running, shown_show_.frame_clock);
 }
 
-void LiveWindow::draw() {
+void LiveWindow::draw(std::optional<std::chrono::steady_clock::time_point> present_at) {
+  if (renderer_) draw_accelerated();
+  else draw_plain(present_at);
+}
+
+void LiveWindow::draw_accelerated() {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -492,10 +673,6 @@ void LiveWindow::draw() {
   if (shown_.width <= 0 || shown_.height <= 0 || out_w <= 0 || out_h <= 0) {
     draw_overlays(out_w, out_h);
     SDL_RenderPresent(renderer_);
-    return;
-  }
-  if (frame_on_cpu_) {
-    draw_framed_on_cpu(out_w, out_h);
     return;
   }
   const FrameLayout l = frame_layout(shown_, out_w, out_h);
@@ -539,20 +716,45 @@ void LiveWindow::draw() {
   SDL_RenderPresent(renderer_);
 }
 
-void LiveWindow::draw_framed_on_cpu(int out_w, int out_h) {
-  present_frame(shown_, out_w, out_h, framed_image_);
-  if (!framed_ || framed_w_ != out_w || framed_h_ != out_h) {
-    if (framed_) SDL_DestroyTexture(framed_);
-    framed_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, out_w, out_h);
-    framed_w_ = out_w;
-    framed_h_ = out_h;
+// Frames the picture straight into the window's surface (or, for a surface
+// in another format, into a 32-bit one converted on the way), and sends the
+// display only what changed: the picture area, unless the surroundings were
+// drawn too.
+void LiveWindow::draw_plain(std::optional<std::chrono::steady_clock::time_point> present_at) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (!surface) return;
+  const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                      surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  SDL_Surface* target = surface;
+  if (!direct) {
+    if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
+      if (staging_) SDL_FreeSurface(staging_);
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+      drawn_surface_ = nullptr;
+      if (!staging_) return;
+    }
+    target = staging_;
   }
-  if (framed_) {
-    SDL_UpdateTexture(framed_, nullptr, framed_image_.pixels.data(), out_w * 4);
-    SDL_RenderCopy(renderer_, framed_, nullptr, nullptr);
+  // The bar and the help cover the frame: while they show, and once more
+  // when they go, the whole output is drawn and sent.
+  const std::vector<PlacedOverlay> overlays = overlays_now(target->w, target->h);
+  const bool kept = drawn_surface_ == target && !redraw_ && overlays.empty() && !overlays_drawn_;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  const PixelTarget pixels{static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h};
+  scaler_.draw(shown_, pixels, kept);
+  for (const PlacedOverlay& o : overlays) blend_into(pixels, o.image, o.where.x, o.where.y);
+  overlays_drawn_ = !overlays.empty();
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  drawn_surface_ = target;
+  if (!direct) SDL_BlitSurface(staging_, nullptr, surface, nullptr);
+  if (present_at) std::this_thread::sleep_until(*present_at);
+  const PixelRect area = scaler_.picture_area();
+  if (scaler_.surroundings_drawn() || !kept || area.width <= 0) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect rect{area.x, area.y, area.width, area.height};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
-  draw_overlays(out_w, out_h);
-  SDL_RenderPresent(renderer_);
 }
 
 }  // namespace orb

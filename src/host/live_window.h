@@ -1,13 +1,22 @@
 #pragma once
 // The window of a live run. It lives on a thread of its own, which owns
 // SDL's video and event handling: it pumps events, turns keys into PC key
-// events, and shows the newest finished refresh at the monitor's rate (with
-// vsync where the driver offers it). The show's thread only hands over
-// pictures, so presenting never holds the show up and the show never waits
-// for the monitor.
+// events, and puts each finished refresh on screen when the pacer says
+// (PresentPacer: at the monitor refresh nearest its due time, or at once).
+// The show's thread only hands over pictures, so presenting never holds
+// the show up and the show never waits for the monitor.
+//
+// With a graphics card the window uploads the native picture and lets the
+// card scale it (vsync paces it). Without one, it frames the picture with
+// the sharp scaler straight into the window's own surface and sends only
+// what changed; no GL library is loaded for that (a software rasteriser
+// would add its threads and tens of megabytes to a 1:1 copy).
 #include <SDL.h>
 
 #include <atomic>
+#include <deque>
+#include <optional>
+#include <vector>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -18,8 +27,10 @@
 #include "pc/picture.h"
 #include "probe/show_probe.h"
 #include "capture/presentation.h"
+#include "capture/sharp_scaler.h"
 #include "drive/show_drive.h"
 #include "host/overlay_bar.h"
+#include "host/present_pacer.h"
 #include "host/window_screenshot.h"
 
 namespace orb {
@@ -35,6 +46,7 @@ struct WindowSettings {
   ShowDriver* driver = nullptr;
   ShowMap map;
   std::vector<std::string> help;
+  PresentMode present = PresentMode::nearest;
 };
 
 // What the window reports, called on the window's thread.
@@ -43,6 +55,10 @@ class WindowListener {
   virtual ~WindowListener() = default;
   virtual void key_event(std::chrono::steady_clock::time_point arrival, HostKey key) = 0;
   virtual void close_requested() = 0;
+  // Refresh `refresh` reached the screen at `at`, or (without a time) was
+  // never shown.
+  virtual void refresh_presented(std::int64_t /*refresh*/,
+                                 std::optional<std::chrono::steady_clock::time_point> /*at*/) {}
 };
 
 class LiveWindow {
@@ -61,8 +77,10 @@ class LiveWindow {
   // was not shown yet. Takes the picture's contents and leaves a buffer of
   // no particular contents in their place (a copy would cost the show's
   // thread a fifth of its time).
-  // `show` names the file if F12 saves it.
-  void show(Picture& picture, const ShowFacts& show);
+  // `show` names the file if F12 saves it; `refresh` is its number, and it
+  // is due on screen at `due`.
+  void show(Picture& picture, const ShowFacts& show, std::int64_t refresh,
+            std::chrono::steady_clock::time_point due);
   // From the show's thread: a black window (while the show runs ahead
   // unseen to a later scene).
   void show_nothing();
@@ -74,23 +92,35 @@ class LiveWindow {
   void run(WindowSettings settings);
   bool create(const WindowSettings& settings, std::string& error);
   void destroy();
-  bool open_surface(SDL_Point size, Uint32 flags, bool software, std::string& error);
-  void destroy_surface();
+  bool open_accelerated(SDL_Point size, Uint32 flags, std::string& error);
+  bool open_plain(SDL_Point size, Uint32 flags, std::string& error);
+  void destroy_window();
+  void read_monitor();
   void handle(const SDL_Event& event);
   void handle_key(const SDL_KeyboardEvent& key);
   void close();
   void toggle_fullscreen();
   void save_screenshot();
   void keep_aspect(int width, int height);
-  bool take_picture();
-  void draw();
-  void draw_framed_on_cpu(int out_w, int out_h);
+  void present_due();
+  // Draws what is shown; without vsync, puts it on screen at `present_at`.
+  void draw(std::optional<std::chrono::steady_clock::time_point> present_at = std::nullopt);
+  void draw_accelerated();
+  void draw_plain(std::optional<std::chrono::steady_clock::time_point> present_at);
   bool drive(const SDL_KeyboardEvent& key);
   ShowFacts newest_facts();
+  // The bar and the help where they go in an output of out_w x out_h.
+  struct PlacedOverlay {
+    OverlayImage image;
+    SDL_Rect where;
+    bool bar;
+  };
+  std::vector<PlacedOverlay> overlays_now(int out_w, int out_h);
   void draw_overlays(int out_w, int out_h);
   void blend(SDL_Texture*& texture, SDL_Point& size, const OverlayImage& image, SDL_Rect where);
   bool overlays_moving() const;
   void wake();
+  std::int64_t steady_ns() const;
 
   WindowListener& listener_;
   std::string screenshot_folder_;
@@ -99,11 +129,18 @@ class LiveWindow {
   std::atomic<bool> wake_pending_{false};
   std::uint32_t wake_event_ = 0;
 
-  // Handed over from the show's thread.
+  // Handed over from the show's thread: refreshes waiting for their turn,
+  // in the order they finished, and the pacer that knows their due times.
+  struct Pending {
+    std::int64_t refresh = 0;
+    Picture picture;
+    ShowFacts show;
+  };
   std::mutex picture_mutex_;
-  Picture pending_;
-  ShowFacts pending_show_;
-  bool pending_fresh_ = false;
+  std::deque<Pending> pending_;
+  std::vector<Picture> spare_;  // buffers handed back to the show
+  PresentPacer pacer_{PresentMode::nearest};
+  bool blank_requested_ = false;
 
   // The window thread's own.
   SDL_Window* window_ = nullptr;
@@ -113,12 +150,11 @@ class LiveWindow {
   int native_w_ = 0, native_h_ = 0, enlarged_w_ = 0, enlarged_h_ = 0;
   int max_texture_w_ = 4096, max_texture_h_ = 4096;
   int window_w_ = 0, window_h_ = 0;
-  // Without a graphics card (a software rasteriser) framing the picture on
-  // the CPU and copying it 1:1 costs a fraction of the rasteriser's scaling.
-  bool frame_on_cpu_ = false;
-  SDL_Texture* framed_ = nullptr;
-  int framed_w_ = 0, framed_h_ = 0;
-  RgbImage framed_image_;  // the size last kept, to see which side the user moved
+  bool vsync_ = false;
+  // Without a graphics card: the window's surface, framed into directly.
+  SDL_Surface* drawn_surface_ = nullptr;  // holds the scaler's last frame
+  SDL_Surface* staging_ = nullptr;  // for a surface not in 32-bit RGB
+  SharpScaler scaler_;
   Picture shown_;
   ShowFacts shown_show_;  // names the screenshot of what is shown
   bool redraw_ = true;
@@ -136,6 +172,7 @@ class LiveWindow {
   SDL_Texture* bar_texture_ = nullptr;
   SDL_Texture* help_texture_ = nullptr;
   SDL_Point bar_size_{0, 0}, help_size_{0, 0};
+  bool overlays_drawn_ = false;  // into the window's surface, last time
 };
 
 }  // namespace orb

@@ -61,9 +61,18 @@ class Backend : public RefreshObserver {
   // Live only: the wall-clock time line now, and a sleep until time t.
   virtual timing::Nanos now() { return 0; }
   virtual void sleep_until(timing::Nanos) {}
+  // Live only: whether the time line is still before t. The machine asks on
+  // every VGA register access, to know which refresh it falls in, so a back
+  // end may answer from a cheaper clock than now(), as long as it never
+  // says yes once t has come.
+  virtual bool before(timing::Nanos t) { return now() < t; }
 
   // The next key event at or before `until`, if any.
   virtual std::optional<std::pair<timing::Nanos, HostKey>> next_key(timing::Nanos until) = 0;
+  // Live only: false when no key event is waiting, so that the machine may
+  // skip asking next_key() (it is asked on every port access); a back end
+  // that cannot tell cheaply says true.
+  virtual bool key_waiting() const { return true; }
   // The program waits for a key and none is buffered: an offline back end
   // answers with a key now (or nothing, and the wait goes on).
   virtual std::optional<HostKey> key_when_idle() { return std::nullopt; }

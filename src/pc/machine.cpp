@@ -47,7 +47,25 @@ timing::Nanos Machine::now() {
 
 void Machine::sync() {
   check_quit();
-  if (backend_.realtime()) advance_to(backend_.now());
+  if (!backend_.realtime()) return;
+  const timing::Nanos t = backend_.now();
+  // Port accesses come by the thousand a refresh (a palette is 768 writes):
+  // most fall where nothing happens and need only the time.
+  if (t < next_event_ && !in_event_ && !backend_.key_waiting()) {
+    now_ = std::max(now_, t);
+    music_->advance_to(now_);
+    return;
+  }
+  advance_to(t);
+}
+
+// VGA registers do not look at the time, only at which refresh they are
+// written in: before the next event, nothing needs doing at all.
+void Machine::sync_events() {
+  if (backend_.realtime() && !in_event_ && (quit_seen_ || !backend_.quit_requested()) &&
+      !backend_.key_waiting() && backend_.before(next_event_))
+    return;
+  sync();
 }
 
 void Machine::wait_until(timing::Nanos t) {
@@ -96,7 +114,10 @@ void Machine::advance_to(timing::Nanos t) {
     const timing::Nanos key_time = key ? std::max(key->first, now_) : kNever;
     const timing::Nanos panning_time = retrace_end > now_ ? retrace_end : kNever;
     const timing::Nanos next = std::min({retrace, timer, key_time, panning_time});
-    if (next > t) break;
+    if (next > t) {
+      next_event_ = std::min({retrace, timer, panning_time});
+      break;
+    }
     now_ = next;
     if (next == retrace) {
       finish_refresh(refresh_);
@@ -216,6 +237,11 @@ void Machine::bios_keyboard_handler() {
 // --- Ports --------------------------------------------------------------------
 
 void Machine::out8(std::uint16_t port, std::uint8_t value) {
+  if (port >= vga::kFirstPort && port <= vga::kLastPort) {
+    sync_events();
+    vga_.out(port, value);
+    return;
+  }
   sync();
   switch (port) {
     case pic::kCommandPort:
@@ -234,7 +260,6 @@ void Machine::out8(std::uint16_t port, std::uint8_t value) {
       write_pit(port, value);
       break;
     default:
-      if (port >= vga::kFirstPort && port <= vga::kLastPort) vga_.out(port, value);
       break;
   }
 }
@@ -255,9 +280,14 @@ void Machine::write_pit(std::uint16_t port, std::uint8_t value) {
   pit_.count = count == 0 ? 65536 : count;
   pit_.programmed_at = now_;
   pit_.delivered = 0;
+  next_event_ = std::min(next_event_, next_timer_interrupt());
 }
 
 std::uint8_t Machine::in8(std::uint16_t port) {
+  if (port != vga::kInputStatus1Port && port >= vga::kFirstPort && port <= vga::kLastPort) {
+    sync_events();
+    return vga_.in(port);
+  }
   sync();
   switch (port) {
     case pic::kMaskPort: return pic_mask_;
@@ -268,7 +298,6 @@ std::uint8_t Machine::in8(std::uint16_t port) {
       return timing::input_status(now_);
     }
     default:
-      if (port >= vga::kFirstPort && port <= vga::kLastPort) return vga_.in(port);
       return 0xFF;
   }
 }

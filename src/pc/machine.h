@@ -146,6 +146,7 @@ class Machine {
   };
 
   void sync();                       // bring the machine up to the backend's time
+  void sync_events();                // the same, where only the events matter, not the time
   void advance_to(timing::Nanos t);  // run every event up to t
   void wait_until(timing::Nanos t);
   timing::Nanos next_timer_interrupt() const;
@@ -173,6 +174,10 @@ class Machine {
   Picture refresh_picture_;
 
   timing::Nanos now_ = 0;
+  // Live: the first moment after now_ at which something happens (a retrace,
+  // the end of one, a timer interrupt). A port access before it only needs
+  // the time, not the whole event loop.
+  timing::Nanos next_event_ = 0;
   std::int64_t refresh_ = 0;  // the refresh being scanned out now
   bool in_event_ = false;
 

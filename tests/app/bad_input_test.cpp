@@ -72,6 +72,8 @@ TEST_F(BadInput, OneLineOnStderrTheDocumentedStatusAndNoFileWritten) {
       {{"--headless", "--screenshot", "title="}, "--screenshot takes CLOCK=FILE.png", 2},
       {{"--headless", "--screenshot", "soon=@/a.png"}, "neither a frame clock nor 'title'", 2},
       {{"--headless", "--scale", "17"}, "--scale takes 1..16", 2},
+      {{"--headless", "--present", "vsync"}, "--present takes nearest or exact, not 'vsync'", 2},
+      {{"--headless", "--present"}, "--present needs a value", 2},
       {{"--headless", "--choice", "two\nlines"}, "--choice takes 0..7 or esc", 2},
       {{"--headless", "--wav", "@/a.wav", "--wav", "@/b.wav"}, "--wav is given twice", 2},
       {{"--choice", "0", "--test-frame-cost-us", "100"}, "--test-frame-cost-us needs --headless or --render", 2},

@@ -241,6 +241,7 @@ TEST(Interrupt, HeadlessShowEndsAtOnceWithCompleteOutputs) {
     const std::vector<Refresh> log = test::read_frame_log(out / "f.csv");
     ASSERT_FALSE(log.empty()) << what;
     EXPECT_EQ(log.back().scene, c.scene) << what;
+    EXPECT_EQ(log.back().shown, "") << what << ": no window, no shown_us";
     if (c.scene > 0) {
       const auto raised = std::find_if(log.begin(), log.end(), [&](const Refresh& r) { return r.frame_clock >= c.clock; });
       ASSERT_NE(raised, log.end()) << what;
@@ -394,6 +395,16 @@ TEST(Interrupt, LiveShowEndsAtOnceOnASignalOrTheWindowClosed) {
     ASSERT_FALSE(log.empty()) << what;
     EXPECT_EQ(log.back().scene, c.scene) << what;
     EXPECT_EQ(files_in(folders[i] / "out"), std::set<std::string>{"f.csv"}) << what;
+    // With a window, each refresh reached the screen after it was due, or
+    // was skipped.
+    int reached = 0;
+    for (const Refresh& r : log) {
+      if (r.shown == "skipped") continue;
+      ASSERT_FALSE(r.shown.empty()) << what << ": " << r;
+      EXPECT_GE(std::stoll(r.shown), r.time_us) << what << ": " << r;
+      ++reached;
+    }
+    EXPECT_GT(reached, 0) << what;
     fs::remove_all(folders[i]);
   }
 }

@@ -36,9 +36,11 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(o->frame_log, "f.csv");
   EXPECT_EQ(o->from_scene, 6);
   EXPECT_EQ(o->to_scene, 7);
-  o = parse_options({"--scale", "3", "--fullscreen"}, error);
+  o = parse_options({"--scale", "3", "--fullscreen", "--present", "exact"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->scale, 3);
+  EXPECT_EQ(o->present, PresentMode::exact);
+  EXPECT_EQ(parse_options({}, error)->present, PresentMode::nearest);
   o = parse_options({"--render", "v.mkv", "--render-size", "1920x1080"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->render_width, 1920);
@@ -115,6 +117,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       // Options that would do nothing with the others.
       {{"--headless", "--scale", "2"}, "--scale is for the window, which --headless does without"},
       {{"--render", "v.mp4", "--fullscreen"}, "--fullscreen is for the window, which --render does without"},
+      {{"--render", "v.mp4", "--present", "exact"}, "--present is for the window, which --render does without"},
       {{"--headless", "--render-size", "640x480"}, "--render-size needs --render"},
       {{"--headless", "--wav", "-"}, "--wav takes a file name; '-' (standard output)"},
       {{"--headless", "--screenshot", "5=-"}, "--screenshot takes a file name"},

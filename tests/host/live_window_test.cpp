@@ -63,7 +63,7 @@ TEST(LiveWindow, F12SavesThePictureShownUnderItsFrameClockAndTheShowNeverSeesIt)
     p.height = 350;
     p.pixels.assign(640 * 350, 0x00FF00);
     p.border = 0x0000FF;
-    window.show(p, ShowFacts{true, 4512, 6});
+    window.show(p, ShowFacts{true, 4512, 6}, 1, std::chrono::steady_clock::now());
     std::this_thread::sleep_for(200ms);  // the window thread takes it up
     press(SDL_SCANCODE_F12);
     const fs::path saved = folder / "orb-004512.png";

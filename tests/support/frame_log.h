@@ -22,6 +22,7 @@ struct Refresh {
   unsigned start_address = 0;
   int width = 0, height = 0;
   std::string hash;
+  std::string shown;  // live runs with a window: shown_us, or "skipped"
 
   bool operator==(const Refresh&) const = default;
 };
@@ -42,7 +43,9 @@ inline std::vector<Refresh> read_frame_log(const std::string& path) {
     Refresh r;
     char comma;
     s >> r.number >> comma >> r.time_us >> comma >> r.frame_clock >> comma >> r.scene >> comma >>
-        r.start_address >> comma >> r.width >> comma >> r.height >> comma >> r.hash;
+        r.start_address >> comma >> r.width >> comma >> r.height >> comma;
+    std::getline(s, r.hash, ',');
+    std::getline(s, r.shown);
     rows.push_back(r);
   }
   return rows;
