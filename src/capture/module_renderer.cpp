@@ -83,6 +83,7 @@ double ModuleRenderer::seek(double seconds) {
   return landed;
 }
 double ModuleRenderer::position_seconds() const { return module_->get_position_seconds(); }
+double ModuleRenderer::duration_seconds() const { return module_->get_duration_seconds(); }
 int ModuleRenderer::order() const { return module_->get_current_order(); }
 int ModuleRenderer::row() const { return module_->get_current_row(); }
 

@@ -40,6 +40,8 @@ class ModuleRenderer {
   // at or before the asked time.
   double seek(double seconds);
   double position_seconds() const;
+  // The song's length once through, as the loader works it out.
+  double duration_seconds() const;
   int order() const;
   int row() const;
 

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr orb::timing::Nanos kMs = 1'000'000;
+constexpr double kLongestSongToSeekThrough = 300;  // seconds, a little more than the show
 
 // libopenmpt is built without coverage, so libFuzzer cannot tell by the
 // code that runs whether a mutated module reached a new part of the player.
@@ -88,8 +89,12 @@ void seek_and_render(std::span<const std::uint8_t> bytes) {
   if (!renderer) return;
   ++song_features[0];
   std::int16_t buffer[2 * 512];
-  // Where to seek comes from the bytes themselves, so the targets vary.
-  const double targets[] = {0.0, bytes.size() > 1 ? bytes[1] * 0.5 : 1.0, 1e6};
+  // Where to seek comes from the bytes themselves, so the targets vary. A
+  // seek that keeps the samples in step renders everything before its
+  // target, so past the end of a song hours long it takes minutes: such
+  // songs seek no further than the show's own length.
+  const double past_end = renderer->duration_seconds() < kLongestSongToSeekThrough ? 1e6 : kLongestSongToSeekThrough;
+  const double targets[] = {0.0, bytes.size() > 1 ? bytes[1] * 0.5 : 1.0, past_end};
   for (double seconds : targets) {
     renderer->seek(seconds);
     renderer->render(buffer, 512, 17);
