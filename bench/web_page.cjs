@@ -35,8 +35,8 @@ function descendants(pid) {
   walk(pid);
   return all;
 }
-const isRenderer = (pid) => {
-  try { return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer'); } catch { return false; }
+const isType = (type) => (pid) => {
+  try { return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(`--type=${type}`); } catch { return false; }
 };
 
 (async () => {
@@ -56,8 +56,9 @@ const isRenderer = (pid) => {
   // From the first scene's sound on.
   await page.waitForFunction(() => window.orbStats.soundHeardFrames > 0, { timeout: 30000 });
   const pids = descendants(browser.process().pid);
-  const renderer = pids.filter(isRenderer);
+  const renderer = pids.filter(isType('renderer')), gpu = pids.filter(isType('gpu-process'));
   const cpu = () => ({ renderer: renderer.reduce((s, p) => s + cpuSeconds(p), 0),
+                       gpu: gpu.reduce((s, p) => s + cpuSeconds(p), 0),
                        all: descendants(browser.process().pid).reduce((s, p) => s + cpuSeconds(p), 0) });
   const start = { t: Date.now(), ...cpu() };
   while (Date.now() - start.t < limitMs && (await page.evaluate(() => window.orbStats.ended)) === null) await sleep(500);
@@ -68,9 +69,11 @@ const isRenderer = (pid) => {
   console.log(`page weight          ${(gzip / 1024).toFixed(0)} KiB gzip (target <= 700 KB)`);
   console.log(`first picture        ${first.toFixed(0)} ms after the page started loading (target <= 1000 ms)`);
   console.log(`CPU while playing    renderer ${percent(start.renderer, end.renderer)} % of a core (target <= 10 %), ` +
-              `all of Chromium ${percent(start.all, end.all)} %, over ${wall.toFixed(0)} s`);
+              `GPU process ${percent(start.gpu, end.gpu)} %, all of Chromium ${percent(start.all, end.all)} %, ` +
+              `over ${wall.toFixed(0)} s (load average ${require('os').loadavg()[0].toFixed(1)})`);
   console.log(`picture to sound     at most ${s.maxPictureOffsetMs.toFixed(1)} ms, mean ` +
-              `${(s.sumPictureOffsetMs / s.pictures).toFixed(1)} ms over ${s.pictures} pictures (target <= 14.3 ms); ` +
+              `${(s.sumPictureOffsetMs / s.pictures).toFixed(1)} ms over ${s.pictures} pictures` +
+              ` (${s.drawn} drawn by ${s.painter}, the rest repeats) (target <= 14.3 ms); ` +
               `${s.soundLateFrames} sound frames too late of ${s.soundHeardFrames} heard; delay ${s.delayMs.toFixed(0)} ms`);
   await browser.close();
   server.kill();

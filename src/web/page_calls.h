@@ -20,8 +20,12 @@ void orb_page_key_wait();
 // A finished refresh as RGBA bytes, to be shown once the page clock reaches
 // `ms` plus the page's picture delay; `frame_clock` is the show's then (for
 // the page's tests, which compare it with the native build's screenshots).
+// `version` changes whenever the picture (pixels, border or place) does: a
+// picture with the version of the one before it is that one again, in the
+// same bytes.
 void orb_page_picture(const std::uint8_t* rgba, int width, int height, std::uint32_t border,
-                      int pixels_per_clock, int shift_right, double ms, std::uint32_t frame_clock);
+                      int pixels_per_clock, int shift_right, double ms, std::uint32_t frame_clock,
+                      std::uint32_t version);
 // Nothing is shown until the next picture (the silent run-up to a later
 // scene begins: the title page would otherwise stand until then).
 void orb_page_blank();

@@ -78,16 +78,26 @@ void WebBackend::key_wait_started(const Picture&) {
 }
 
 void WebBackend::take_picture(const RefreshInfo& info, Picture& picture) {
-  std::vector<std::uint8_t>& rgba = slots_[next_slot_];
-  next_slot_ = (next_slot_ + 1) % slots_.size();
-  rgba.resize(picture.pixels.size() * 4);
-  std::uint8_t* out = rgba.data();
-  for (std::uint32_t px : picture.pixels) {
-    out[0] = std::uint8_t(px >> 16), out[1] = std::uint8_t(px >> 8), out[2] = std::uint8_t(px), out[3] = 255;
-    out += 4;
+  // Many refreshes repeat the picture before them (still pages, pauses,
+  // effects that move every other refresh): those go to the page as the
+  // picture it has already, which it need not draw again.
+  const bool same = picture.width == last_.width && picture.height == last_.height &&
+                    picture.border == last_.border && picture.shift_right == last_.shift_right &&
+                    picture.pixels_per_clock == last_.pixels_per_clock && picture.pixels == last_.pixels;
+  if (!same) {
+    last_ = picture;
+    ++picture_version_;
+    next_slot_ = (next_slot_ + 1) % slots_.size();
+    std::vector<std::uint8_t>& rgba = slots_[next_slot_];
+    rgba.resize(picture.pixels.size() * 4);
+    std::uint8_t* out = rgba.data();
+    for (std::uint32_t px : picture.pixels) {
+      out[0] = std::uint8_t(px >> 16), out[1] = std::uint8_t(px >> 8), out[2] = std::uint8_t(px), out[3] = 255;
+      out += 4;
+    }
   }
-  orb_page_picture(rgba.data(), picture.width, picture.height, picture.border, picture.pixels_per_clock,
-                   picture.shift_right, page_ms(info.time), probe_ ? probe_->now().frame_clock : 0);
+  orb_page_picture(slots_[next_slot_].data(), picture.width, picture.height, picture.border, picture.pixels_per_clock,
+                   picture.shift_right, page_ms(info.time), probe_ ? probe_->now().frame_clock : 0, picture_version_);
 }
 
 }  // namespace orb

@@ -62,7 +62,9 @@ class WebBackend final : public Backend {
   // The page shows a picture some time after it is handed over (it waits
   // for the sound), so a few of them stand in memory at once.
   std::array<std::vector<std::uint8_t>, 32> slots_;
-  std::size_t next_slot_ = 0;
+  std::size_t next_slot_ = 0;  // the slot of the latest picture
+  Picture last_;               // the latest picture, to see whether the next one repeats it
+  std::uint32_t picture_version_ = 0;
 };
 
 }  // namespace orb

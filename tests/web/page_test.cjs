@@ -119,22 +119,28 @@ check('the title page shows the native title picture in a 4:3 frame; 1 starts th
   await page.close();
 });
 
-check('?scene=4 opens on the plasma as the native build draws it at the same frame clock', async (browser) => {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 800 });
-  await page.goto(pageUrl + '?scene=4&choice=0');
-  // Scene 4 begins at frame clock 3442; a second in, the plasma is up.
-  await page.waitForFunction(() => Number(document.getElementById('canvas').dataset.frameClock) >= 3442 + 70,
-                             { timeout: 20000, polling: 'raf' });
-  const clock = await grab(page);
-  // Live, the frame clock read after a retrace may be one tick from the
-  // offline run's: the nearest of three native pictures must match.
-  const shots = nativeShots(['--choice', '0', '--from-scene', '4'], [clock - 1, clock, clock + 1]);
-  let best = 0;
-  for (const shot of shots) best = Math.max(best, await compareWithNative(page, shot));
-  expect(best > 0.99, `plasma at frame clock ${clock}: ${(best * 100).toFixed(1)} % of native pixels`);
-  await page.close();
-});
+// The enlargement is drawn by a 2D canvas where WebGL would run on the
+// processor (as here), and by WebGL with a graphics card: both must draw it.
+for (const painter of ['canvas2d', 'webgl']) {
+  check(`?scene=4 opens on the plasma as the native build draws it at the same frame clock (${painter})`, async (browser) => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 800 });
+    if (painter === 'webgl') await page.evaluateOnNewDocument(() => { window.orbWebGL = 'always'; });
+    await page.goto(pageUrl + '?scene=4&choice=0');
+    // Scene 4 begins at frame clock 3442; a second in, the plasma is up.
+    await page.waitForFunction(() => Number(document.getElementById('canvas').dataset.frameClock) >= 3442 + 70,
+                               { timeout: 20000, polling: 'raf' });
+    expect((await stats(page)).painter === painter, `drawn by ${(await stats(page)).painter}, not ${painter}`);
+    const clock = await grab(page);
+    // Live, the frame clock read after a retrace may be one tick from the
+    // offline run's: the nearest of three native pictures must match.
+    const shots = nativeShots(['--choice', '0', '--from-scene', '4'], [clock - 1, clock, clock + 1]);
+    let best = 0;
+    for (const shot of shots) best = Math.max(best, await compareWithNative(page, shot));
+    expect(best > 0.99, `plasma at frame clock ${clock}: ${(best * 100).toFixed(1)} % of native pixels`);
+    await page.close();
+  });
+}
 
 check('a tab in the background comes back where the clock says, with its sound in step', async (browser) => {
   const page = await browser.newPage();

@@ -18,10 +18,10 @@ mergeInto(LibraryManager.library, {
   orb_page_key_wait: function () {
     Module.orbPage.keyWait();
   },
-  orb_page_picture: function (rgba, width, height, border, pixelsPerClock, shiftRight, ms, frameClock) {
+  orb_page_picture: function (rgba, width, height, border, pixelsPerClock, shiftRight, ms, frameClock, version) {
     Module.orbPage.picture({ rgba: rgba, width: width, height: height, border: border >>> 0,
                              pixelsPerClock: pixelsPerClock, shiftRight: shiftRight, ms: ms,
-                             frameClock: frameClock >>> 0 });
+                             frameClock: frameClock >>> 0, version: version >>> 0 });
   },
   orb_page_blank: function () {
     Module.orbPage.blank();

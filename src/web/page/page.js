@@ -44,7 +44,8 @@ var Module = (function () {
   // What the page measured, for its tests and benchmarks: sound frames
   // heard (not silent) and those that came too late to be played, and how far each picture was shown from the
   // moment its sound was heard.
-  const stats = { keyWaits: 0, soundHeardFrames: 0, soundLateFrames: 0, pictures: 0, maxPictureOffsetMs: 0, sumPictureOffsetMs: 0, delayMs: 0,
+  // Pictures drawn: those shown that differ from the one before.
+  const stats = { keyWaits: 0, soundHeardFrames: 0, soundLateFrames: 0, pictures: 0, drawn: 0, maxPictureOffsetMs: 0, sumPictureOffsetMs: 0, delayMs: 0,
                   firstPictureMs: null, audioState: null, ended: null };
 
   // --- The clock ----------------------------------------------------------
@@ -189,12 +190,100 @@ var Module = (function () {
   // --- Pictures ------------------------------------------------------------
   const pictures = [];  // handed over, not yet shown; the program keeps 32 at once
   const kPicturesKept = 28;  // 400 ms: room for a slow audio output (Bluetooth)
-  const native = document.createElement('canvas');
   const frameBox = document.getElementById('frame');
-  const enlarged = canvas.getContext('2d', { alpha: false });
-  let shown = null, layoutPtr = 0, placed = '';
-  let screenWidth = 0, screenHeight = 0;
-  let frameMs = 1000 / 60, lastFrameTime = null;
+  let shown = null, drawnVersion = null, layoutPtr = 0, placed = '';
+  let screenWidth = 0, screenHeight = 0, resized = true;
+  let frameMs = 1000 / 60, lastFrameTime = null, frameAsked = false;
+  // Full screen, a new window size or zoom: the picture is fitted afresh.
+  new ResizeObserver(() => { resized = true; askFrame(); }).observe(screen);
+  window.addEventListener('resize', () => { resized = true; askFrame(); });
+
+  // The enlargement into the canvas (which has the enlarged size). With a
+  // graphics card, WebGL takes the picture straight from the program's
+  // memory in one upload at native size and repeats its pixels as it draws.
+  // Without one, WebGL is drawn by the processor in the browser's GPU
+  // process at several times the cost of the 2D canvas, which draws a
+  // native-size canvas enlarged (the page's tests may ask for WebGL anyway
+  // through window.orbWebGL).
+  function webglPainter() {
+    const probe = document.createElement('canvas').getContext('webgl', { failIfMajorPerformanceCaveat: true });
+    const info = probe && probe.getExtension('WEBGL_debug_renderer_info');
+    const renderer = info ? String(probe.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    if (probe) probe.getExtension('WEBGL_lose_context')?.loseContext();
+    if (window.orbWebGL !== 'always' && (!probe || /SwiftShader|llvmpipe|softpipe|Software/i.test(renderer))) return null;
+    const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false, stencil: false });
+    if (!gl) return null;
+    const shader = (type, source) => {
+      const s = gl.createShader(type);
+      gl.shaderSource(s, source);
+      gl.compileShader(s);
+      return s;
+    };
+    const program = gl.createProgram();
+    gl.attachShader(program, shader(gl.VERTEX_SHADER, `attribute vec2 corner; varying vec2 at;
+      void main() { at = vec2(corner.x + 1.0, 1.0 - corner.y) * 0.5; gl_Position = vec4(corner, 0.0, 1.0); }`));
+    gl.attachShader(program, shader(gl.FRAGMENT_SHADER, `precision mediump float; uniform sampler2D picture; varying vec2 at;
+      void main() { gl_FragColor = texture2D(picture, at); }`));
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
+    gl.useProgram(program);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+    gl.enableVertexAttribArray(0);
+    gl.bindAttribLocation(program, 0, 'corner');
+    gl.vertexAttribPointer(gl.getAttribLocation(program, 'corner'), 2, gl.FLOAT, false, 0, 0);
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+                                 [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
+      gl.texParameteri(gl.TEXTURE_2D, name, value);
+    }
+    let width = 0, height = 0;
+    return function webgl(p) {
+      const pixels = HEAPU8.subarray(p.rgba, p.rgba + p.width * p.height * 4);
+      if (p.width !== width || p.height !== height) {
+        width = p.width;
+        height = p.height;
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      } else {
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      }
+      gl.viewport(0, 0, canvas.width, canvas.height);
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    };
+  }
+  function canvasPainter() {
+    const native = document.createElement('canvas');
+    const nativeContext = native.getContext('2d', { alpha: false });
+    const enlarged = canvas.getContext('2d', { alpha: false });
+    // The ImageData over each picture slot in the program's memory, made
+    // once (a new one per picture is garbage for the collector).
+    let imageHeap = null;
+    const images = new Map();
+    function imageAt(p) {
+      if (imageHeap !== HEAPU8.buffer) {
+        imageHeap = HEAPU8.buffer;
+        images.clear();
+      }
+      const key = `${p.rgba} ${p.width} ${p.height}`;
+      let image = images.get(key);
+      if (!image) {
+        image = new ImageData(new Uint8ClampedArray(imageHeap, p.rgba, p.width * p.height * 4), p.width, p.height);
+        images.set(key, image);
+      }
+      return image;
+    }
+    return function canvas2d(p) {
+      if (native.width !== p.width || native.height !== p.height) {
+        native.width = p.width;
+        native.height = p.height;
+      }
+      nativeContext.putImageData(imageAt(p), 0, 0);
+      enlarged.imageSmoothingEnabled = false;
+      enlarged.drawImage(native, 0, 0, canvas.width, canvas.height);
+    };
+  }
+  const paint = webglPainter() || canvasPainter();
+  stats.painter = paint.name;
 
   function fitScreen() {
     const ratio = window.devicePixelRatio || 1;
@@ -221,18 +310,11 @@ var Module = (function () {
   function draw(p) {
     const l = layout(p);
     const [sx, sy] = l.prescale;
-    if (native.width !== p.width || native.height !== p.height) {
-      native.width = p.width;
-      native.height = p.height;
-    }
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, p.rgba, p.width * p.height * 4);
-    native.getContext('2d').putImageData(new ImageData(pixels, p.width, p.height), 0, 0);
     if (canvas.width !== p.width * sx || canvas.height !== p.height * sy) {
       canvas.width = p.width * sx;
       canvas.height = p.height * sy;
     }
-    enlarged.imageSmoothingEnabled = false;
-    enlarged.drawImage(native, 0, 0, canvas.width, canvas.height);
+    paint(p);
     const place = `${l.frame} ${l.picture} ${p.border}`;
     if (place !== placed) {
       placed = place;
@@ -243,19 +325,26 @@ var Module = (function () {
       Object.assign(canvas.style, { left: css(px - fx), top: css(py - fy), width: css(pw), height: css(ph) });
       canvas.dataset.layout = JSON.stringify(l);
     }
-    canvas.dataset.frameClock = p.frameClock;
+    drawnVersion = p.version;
+    stats.drawn += 1;
   }
 
   // Each display frame shows the picture whose time is nearest to the
-  // moment this frame reaches the screen (about one frame from now).
-  function onFrame(time) {
+  // moment this frame reaches the screen (about one frame from now). The
+  // page asks for display frames only while it has pictures to show or a
+  // new size to fit; a picture that repeats the one shown is not drawn.
+  function askFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
     requestAnimationFrame(onFrame);
+  }
+  function onFrame(time) {
+    frameAsked = false;
     if (lastFrameTime !== null) frameMs += (Math.min(time - lastFrameTime, 100) - frameMs) / 16;
     lastFrameTime = time;
     const seen = clockMs() + frameMs;
     let next = null;
     while (pictures.length && pictures[0].due <= seen + 7.1) next = pictures.shift();
-    const resized = fitScreen();
     if (next) {
       shown = next;
       const offset = Math.abs(seen - next.due);
@@ -263,8 +352,13 @@ var Module = (function () {
       stats.sumPictureOffsetMs += offset;
       stats.maxPictureOffsetMs = Math.max(stats.maxPictureOffsetMs, offset);
       if (stats.firstPictureMs === null) stats.firstPictureMs = performance.now();
+      canvas.dataset.frameClock = next.frameClock;
     }
-    if (shown && (next || resized)) draw(shown);
+    const refit = resized && fitScreen();
+    resized = false;
+    if (shown && (refit || shown.version !== drawnVersion)) draw(shown);
+    if (pictures.length) askFrame();
+    else lastFrameTime = null;  // the next frame's gap says nothing of the display's rate
   }
 
   // --- The program ----------------------------------------------------------
@@ -289,10 +383,12 @@ var Module = (function () {
       p.due = p.ms + delayMs;
       pictures.push(p);
       if (pictures.length > kPicturesKept) pictures.shift();
+      askFrame();
     },
     blank() {
       pictures.length = 0;
       shown = null;
+      drawnVersion = null;
       canvas.width = canvas.height = 0;
       frameBox.style.background = '#000';
     },
@@ -321,7 +417,6 @@ var Module = (function () {
   const ready = new Promise((resolve) => { module.onRuntimeInitialized = resolve; });
   Promise.all([ready, setUpSound()]).then(() => {
     showState();
-    requestAnimationFrame(onFrame);
     module.callMain(query.args);
   }).catch((error) => say(`The show cannot start: ${error.message || error}`));
   return module;
