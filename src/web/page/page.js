@@ -213,31 +213,16 @@ var Module = (function () {
     if (window.orbWebGL !== 'always' && (!probe || /SwiftShader|llvmpipe|softpipe|Software/i.test(renderer))) return null;
     const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false, stencil: false });
     if (!gl) return null;
-    const shader = (type, source) => {
-      const s = gl.createShader(type);
-      gl.shaderSource(s, source);
-      gl.compileShader(s);
-      return s;
-    };
-    const program = gl.createProgram();
-    gl.attachShader(program, shader(gl.VERTEX_SHADER, `attribute vec2 corner; varying vec2 at;
-      void main() { at = vec2(corner.x + 1.0, 1.0 - corner.y) * 0.5; gl_Position = vec4(corner, 0.0, 1.0); }`));
-    gl.attachShader(program, shader(gl.FRAGMENT_SHADER, `precision mediump float; uniform sampler2D picture; varying vec2 at;
-      void main() { gl_FragColor = texture2D(picture, at); }`));
-    gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
-    gl.useProgram(program);
-    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-    gl.enableVertexAttribArray(0);
-    gl.bindAttribLocation(program, 0, 'corner');
-    gl.vertexAttribPointer(gl.getAttribLocation(program, 'corner'), 2, gl.FLOAT, false, 0, 0);
-    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-    for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
-                                 [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
-      gl.texParameteri(gl.TEXTURE_2D, name, value);
-    }
     let width = 0, height = 0;
+    setUp();
+    // A graphics card that was reset takes everything anew, and the picture
+    // is drawn again.
+    canvas.addEventListener('webglcontextlost', (e) => e.preventDefault());
+    canvas.addEventListener('webglcontextrestored', () => {
+      setUp();
+      drawnVersion = null;
+      askFrame();
+    });
     return function webgl(p) {
       const pixels = HEAPU8.subarray(p.rgba, p.rgba + p.width * p.height * 4);
       if (p.width !== width || p.height !== height) {
@@ -250,6 +235,40 @@ var Module = (function () {
       gl.viewport(0, 0, canvas.width, canvas.height);
       gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
     };
+
+    function setUp() {
+      width = height = 0;
+      const shader = (type, source) => {
+        const s = gl.createShader(type);
+        gl.shaderSource(s, source);
+        gl.compileShader(s);
+        return s;
+      };
+      const program = gl.createProgram();
+      gl.attachShader(program, shader(gl.VERTEX_SHADER, `attribute vec2 corner; varying vec2 at;
+        void main() { at = vec2(corner.x + 1.0, 1.0 - corner.y) * 0.5; gl_Position = vec4(corner, 0.0, 1.0); }`));
+      // Full precision where there is one: a 720-pixel row needs more than
+      // half floats to hit each pixel's middle.
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER, `#ifdef GL_FRAGMENT_PRECISION_HIGH
+        precision highp float;
+        #else
+        precision mediump float;
+        #endif
+        uniform sampler2D picture; varying vec2 at;
+        void main() { gl_FragColor = texture2D(picture, at); }`));
+      gl.linkProgram(program);
+      gl.useProgram(program);
+      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+      const corner = gl.getAttribLocation(program, 'corner');
+      gl.enableVertexAttribArray(corner);
+      gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+      for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+                                   [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
+        gl.texParameteri(gl.TEXTURE_2D, name, value);
+      }
+    }
   }
   function canvasPainter() {
     const native = document.createElement('canvas');
@@ -264,11 +283,10 @@ var Module = (function () {
         imageHeap = HEAPU8.buffer;
         images.clear();
       }
-      const key = `${p.rgba} ${p.width} ${p.height}`;
-      let image = images.get(key);
-      if (!image) {
+      let image = images.get(p.rgba);
+      if (!image || image.width !== p.width || image.height !== p.height) {
         image = new ImageData(new Uint8ClampedArray(imageHeap, p.rgba, p.width * p.height * 4), p.width, p.height);
-        images.set(key, image);
+        images.set(p.rgba, image);
       }
       return image;
     }
