@@ -35,6 +35,23 @@ function descendants(pid) {
   walk(pid);
   return all;
 }
+// CPU seconds of each thread of these processes, by thread name.
+function threadSeconds(pids) {
+  const byName = {};
+  for (const pid of pids) {
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch {}
+    for (const task of tasks) {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        byName[name] = (byName[name] || 0) + (Number(fields[11]) + Number(fields[12])) / ticks;
+      } catch {}
+    }
+  }
+  return byName;
+}
 const isType = (type) => (pid) => {
   try { return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(`--type=${type}`); } catch { return false; }
 };
@@ -60,8 +77,15 @@ const isType = (type) => (pid) => {
   const cpu = () => ({ renderer: renderer.reduce((s, p) => s + cpuSeconds(p), 0),
                        gpu: gpu.reduce((s, p) => s + cpuSeconds(p), 0),
                        all: descendants(browser.process().pid).reduce((s, p) => s + cpuSeconds(p), 0) });
-  const start = { t: Date.now(), ...cpu() };
-  while (Date.now() - start.t < limitMs && (await page.evaluate(() => window.orbStats.ended)) === null) await sleep(500);
+  const start = { t: Date.now(), ...cpu(), threads: threadSeconds(renderer) };
+  // The renderer's threads are read while the show still plays: its audio
+  // threads end with the show.
+  let threads = start.threads, threadsAt = start.t;
+  while (Date.now() - start.t < limitMs && (await page.evaluate(() => window.orbStats.ended)) === null) {
+    threads = threadSeconds(renderer);
+    threadsAt = Date.now();
+    await sleep(500);
+  }
   const end = { t: Date.now(), ...cpu() };
   const s = await page.evaluate(() => window.orbStats);
   const wall = (end.t - start.t) / 1000;
@@ -71,6 +95,10 @@ const isType = (type) => (pid) => {
   console.log(`CPU while playing    renderer ${percent(start.renderer, end.renderer)} % of a core (target <= 10 %), ` +
               `GPU process ${percent(start.gpu, end.gpu)} %, all of Chromium ${percent(start.all, end.all)} %, ` +
               `over ${wall.toFixed(0)} s (load average ${require('os').loadavg()[0].toFixed(1)})`);
+  const threadWall = (threadsAt - start.t) / 1000;
+  const busiest = Object.entries(threads).map(([name, seconds]) => [name, seconds - (start.threads[name] || 0)])
+    .filter(([, seconds]) => seconds > 0).sort((a, b) => b[1] - a[1]).slice(0, 5);
+  console.log(`renderer's threads   ${busiest.map(([name, seconds]) => `${name} ${(100 * seconds / threadWall).toFixed(1)} %`).join(', ')}`);
   console.log(`picture to sound     at most ${s.maxPictureOffsetMs.toFixed(1)} ms, mean ` +
               `${(s.sumPictureOffsetMs / s.pictures).toFixed(1)} ms over ${s.pictures} pictures` +
               ` (${s.drawn} drawn by ${s.painter}, the rest repeats) (target <= 14.3 ms); ` +

@@ -1,5 +1,8 @@
 #include "web/web_backend.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "web/page_calls.h"
 
 namespace orb {
@@ -18,7 +21,7 @@ timing::Nanos WebBackend::page_now() {
   return page_ns_;
 }
 
-timing::Nanos WebBackend::now() { return page_now() + offset_; }
+timing::Nanos WebBackend::now() { return std::max(page_now() + offset_, ahead_); }
 
 void WebBackend::sleep_until(timing::Nanos t) {
   for (;;) {
@@ -28,9 +31,14 @@ void WebBackend::sleep_until(timing::Nanos t) {
       offset_ += t - n;
       return;
     }
+    if (t <= awake_until_) {
+      ahead_ = t;
+      return;
+    }
     orb_page_sleep_until(page_ms(t));
     reads_left_ = 0;  // the page clock has moved on
     asked_until_ms_ = -1;  // and keys may have come
+    awake_until_ = t + kRunAhead;
   }
 }
 
@@ -80,24 +88,47 @@ void WebBackend::key_wait_started(const Picture&) {
 void WebBackend::take_picture(const RefreshInfo& info, Picture& picture) {
   // Many refreshes repeat the picture before them (still pages, pauses,
   // effects that move every other refresh): those go to the page as the
-  // picture it has already, which it need not draw again.
-  const bool same = picture.width == last_.width && picture.height == last_.height &&
-                    picture.border == last_.border && picture.shift_right == last_.shift_right &&
-                    picture.pixels_per_clock == last_.pixels_per_clock && picture.pixels == last_.pixels;
-  if (!same) {
-    last_ = picture;
-    ++picture_version_;
-    next_slot_ = (next_slot_ + 1) % slots_.size();
-    std::vector<std::uint8_t>& rgba = slots_[next_slot_];
-    rgba.resize(picture.pixels.size() * 4);
-    std::uint8_t* out = rgba.data();
-    for (std::uint32_t px : picture.pixels) {
-      out[0] = std::uint8_t(px >> 16), out[1] = std::uint8_t(px >> 8), out[2] = std::uint8_t(px), out[3] = 255;
-      out += 4;
-    }
+  // picture it has already, which it need not draw again. The picture is
+  // turned into the page's byte order in a spare slot and compared with the
+  // latest one in the same pass; a repeat leaves the spare slot unused.
+  const std::size_t spare = (next_slot_ + 1) % slots_.size();
+  const std::size_t pixels = picture.pixels.size();
+  std::vector<std::uint32_t>& rgba = slots_[spare];
+  rgba.resize(pixels);
+  const std::vector<std::uint32_t>& latest = slots_[next_slot_];
+  const bool same_place = picture.width == shown_.width && picture.height == shown_.height &&
+                          picture.border == shown_.border && picture.shift_right == shown_.shift_right &&
+                          picture.pixels_per_clock == shown_.pixels_per_clock && latest.size() == pixels;
+  const std::uint32_t* in = picture.pixels.data();
+  std::uint32_t* out = rgba.data();
+  const std::uint32_t* before = same_place ? latest.data() : out;
+  // 0xRRGGBB to the bytes R, G, B, 255 (a little-endian 0xFFBBGGRR), two
+  // pixels at a time: this runs for every refresh.
+  constexpr std::uint64_t kGreen = 0x0000FF000000FF00u, kLow = 0x000000FF000000FFu, kAlpha = 0xFF000000FF000000u;
+  std::uint64_t differs = same_place ? 0 : 1;
+  std::size_t i = 0;
+  for (; i + 2 <= pixels; i += 2) {
+    std::uint64_t two, was;
+    std::memcpy(&two, in + i, sizeof two);
+    std::memcpy(&was, before + i, sizeof was);
+    const std::uint64_t words = kAlpha | (two >> 16 & kLow) | (two & kGreen) | (two & kLow) << 16;
+    differs |= words ^ was;
+    std::memcpy(out + i, &words, sizeof words);
   }
-  orb_page_picture(slots_[next_slot_].data(), picture.width, picture.height, picture.border, picture.pixels_per_clock,
-                   picture.shift_right, page_ms(info.time), probe_ ? probe_->now().frame_clock : 0, picture_version_);
+  for (; i < pixels; ++i) {
+    const std::uint32_t px = in[i];
+    const std::uint32_t word = 0xFF000000u | (px >> 16 & 0xFF) | (px & 0xFF00) | (px & 0xFF) << 16;
+    differs |= word ^ before[i];
+    out[i] = word;
+  }
+  if (differs) {
+    next_slot_ = spare;
+    ++picture_version_;
+    shown_ = {picture.width, picture.height, picture.border, picture.shift_right, picture.pixels_per_clock};
+  }
+  orb_page_picture(reinterpret_cast<const std::uint8_t*>(slots_[next_slot_].data()), picture.width, picture.height,
+                   picture.border, picture.pixels_per_clock, picture.shift_right, page_ms(info.time),
+                   probe_ ? probe_->now().frame_clock : 0, picture_version_);
 }
 
 }  // namespace orb

@@ -46,6 +46,13 @@ class WebBackend final : public Backend {
   timing::Nanos page_now();
 
   timing::Nanos offset_ = 0;
+  // Each time the page wakes the program costs more than a refresh's work,
+  // so once awake it runs on this far ahead of the page clock (its pictures
+  // and sound are stamped with their own times and wait in the page; a key
+  // is seen this much later at most).
+  static constexpr timing::Nanos kRunAhead = 40'000'000;
+  timing::Nanos awake_until_ = -1;  // machine time: waits up to here do not sleep
+  timing::Nanos ahead_ = 0;         // the end of the last such wait
   bool fast_forward_ = false;
   // The machine asks for the time at every port access, tens of thousands
   // of times a second, and each reading is a call into the page. Between
@@ -60,10 +67,16 @@ class WebBackend final : public Backend {
   std::optional<HostKey> answer_;
   std::deque<HostKey> answered_;
   // The page shows a picture some time after it is handed over (it waits
-  // for the sound), so a few of them stand in memory at once.
-  std::array<std::vector<std::uint8_t>, 32> slots_;
+  // for the sound), so a few of them stand in memory at once, as RGBA bytes.
+  std::array<std::vector<std::uint32_t>, 32> slots_;
   std::size_t next_slot_ = 0;  // the slot of the latest picture
-  Picture last_;               // the latest picture, to see whether the next one repeats it
+  // Where the latest picture goes on the screen, to see whether the next one
+  // repeats it.
+  struct Place {
+    int width = 0, height = 0;
+    std::uint32_t border = 0;
+    int shift_right = 0, pixels_per_clock = 0;
+  } shown_;
   std::uint32_t picture_version_ = 0;
 };
 

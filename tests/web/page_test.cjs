@@ -48,7 +48,7 @@ async function grab(page) {
     const shot = await window.orbTestDecode(png);
     const canvas = document.getElementById('canvas');
     window.orbTestShot = { width: shot.width, layout: JSON.parse(canvas.dataset.layout), data: shot.data };
-    return Number(canvas.dataset.frameClock);
+    return window.orbStats.frameClock;
   }, screen);
 }
 
@@ -128,7 +128,7 @@ for (const painter of ['canvas2d', 'webgl']) {
     if (painter === 'webgl') await page.evaluateOnNewDocument(() => { window.orbWebGL = 'always'; });
     await page.goto(pageUrl + '?scene=4&choice=0');
     // Scene 4 begins at frame clock 3442; a second in, the plasma is up.
-    await page.waitForFunction(() => Number(document.getElementById('canvas').dataset.frameClock) >= 3442 + 70,
+    await page.waitForFunction(() => window.orbStats.frameClock >= 3442 + 70,
                                { timeout: 20000, polling: 'raf' });
     expect((await stats(page)).painter === painter, `drawn by ${(await stats(page)).painter}, not ${painter}`);
     const clock = await grab(page);
@@ -148,7 +148,7 @@ check('a tab in the background comes back where the clock says, with its sound i
   await page.goto(pageUrl + '?scene=2&choice=1');
   await pressKey(page, 'KeyA');  // a key press lets the sound start; the show ignores it
   await page.waitForFunction(() => window.orbStats.soundHeardFrames > 24000, { timeout: 20000 });
-  const clockAt = async () => [Date.now(), Number(await page.$eval('#canvas', (c) => c.dataset.frameClock))];
+  const clockAt = async () => [Date.now(), await page.evaluate(() => window.orbStats.frameClock)];
   const [t0, c0] = await clockAt();
   const other = await browser.newPage();
   await other.bringToFront();

@@ -42,10 +42,13 @@ var Module = (function () {
   }
 
   // What the page measured, for its tests and benchmarks: sound frames
-  // heard (not silent) and those that came too late to be played, and how far each picture was shown from the
-  // moment its sound was heard.
-  // Pictures drawn: those shown that differ from the one before.
-  const stats = { keyWaits: 0, soundHeardFrames: 0, soundLateFrames: 0, pictures: 0, drawn: 0, maxPictureOffsetMs: 0, sumPictureOffsetMs: 0, delayMs: 0,
+  // heard (not silent) and those that came too late to be played; pictures
+  // shown, how far each was shown from the moment its sound was heard, and
+  // those drawn (shown and unlike the one before); the show's frame clock at
+  // the picture on screen (kept here, not in the page, where each change
+  // would cost a style pass).
+  const stats = { keyWaits: 0, soundHeardFrames: 0, soundLateFrames: 0, pictures: 0, drawn: 0,
+                  maxPictureOffsetMs: 0, sumPictureOffsetMs: 0, delayMs: 0, frameClock: null,
                   firstPictureMs: null, audioState: null, ended: null };
 
   // --- The clock ----------------------------------------------------------
@@ -90,7 +93,9 @@ var Module = (function () {
 
   // --- Sound ---------------------------------------------------------------
   async function setUpSound() {
-    audio = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+    // 'playback': the output runs on larger buffers and wakes less often;
+    // the pictures wait the longer latency out with the sound.
+    audio = new AudioContext({ sampleRate: 48000, latencyHint: 'playback' });
     // A data: URL, which a page opened from disk may load (a blob: URL of
     // an origin-less page may not).
     const code = document.getElementById('sound-worklet').textContent;
@@ -191,9 +196,14 @@ var Module = (function () {
   const pictures = [];  // handed over, not yet shown; the program keeps 32 at once
   const kPicturesKept = 28;  // 400 ms: room for a slow audio output (Bluetooth)
   const frameBox = document.getElementById('frame');
-  let shown = null, drawnVersion = null, layoutPtr = 0, placed = '';
+  let shown = null, drawnVersion = null, layoutPtr = 0, placed = {};
   let screenWidth = 0, screenHeight = 0, resized = true;
   let frameMs = 1000 / 60, lastFrameTime = null, frameAsked = false;
+  // Only a picture other than the one shown needs a display frame; repeats
+  // wait in the queue until one comes. Versions only grow, so the last one
+  // waiting tells.
+  const newPictureWaits = () =>
+    pictures.length > 0 && (!shown || pictures[pictures.length - 1].version !== shown.version);
   // Full screen, a new window size or zoom: the picture is fitted afresh.
   new ResizeObserver(() => { resized = true; askFrame(); }).observe(screen);
   window.addEventListener('resize', () => { resized = true; askFrame(); });
@@ -313,11 +323,20 @@ var Module = (function () {
     return true;
   }
 
+  // The window's geometry for this picture on this screen, asked of the
+  // program only when either changes.
+  let laid = null;
   function layout(p) {
+    if (laid && laid.width === p.width && laid.height === p.height && laid.pixelsPerClock === p.pixelsPerClock &&
+        laid.shiftRight === p.shiftRight && laid.screenWidth === screenWidth && laid.screenHeight === screenHeight)
+      return laid.layout;
     if (!layoutPtr) layoutPtr = Module._malloc(10 * 4);
     Module._orb_frame_layout(p.width, p.height, p.pixelsPerClock, p.shiftRight, screenWidth, screenHeight, layoutPtr);
     const v = HEAP32.subarray(layoutPtr >> 2, (layoutPtr >> 2) + 10);
-    return { frame: [v[0], v[1], v[2], v[3]], picture: [v[4], v[5], v[6], v[7]], prescale: [v[8], v[9]] };
+    const l = { frame: [v[0], v[1], v[2], v[3]], picture: [v[4], v[5], v[6], v[7]], prescale: [v[8], v[9]] };
+    laid = { width: p.width, height: p.height, pixelsPerClock: p.pixelsPerClock, shiftRight: p.shiftRight,
+             screenWidth, screenHeight, layout: l };
+    return l;
   }
 
   // Sharp pixels as the window draws them: each native pixel repeated a
@@ -333,9 +352,8 @@ var Module = (function () {
       canvas.height = p.height * sy;
     }
     paint(p);
-    const place = `${l.frame} ${l.picture} ${p.border}`;
-    if (place !== placed) {
-      placed = place;
+    if (l !== placed.layout || p.border !== placed.border) {
+      placed = { layout: l, border: p.border };
       const css = (v) => `${v / (window.devicePixelRatio || 1)}px`;
       const [fx, fy, fw, fh] = l.frame, [px, py, pw, ph] = l.picture;
       Object.assign(frameBox.style, { left: css(fx), top: css(fy), width: css(fw), height: css(fh),
@@ -349,8 +367,8 @@ var Module = (function () {
 
   // Each display frame shows the picture whose time is nearest to the
   // moment this frame reaches the screen (about one frame from now). The
-  // page asks for display frames only while it has pictures to show or a
-  // new size to fit; a picture that repeats the one shown is not drawn.
+  // page asks for display frames only while a new picture waits or a new
+  // size is to be fitted; a picture that repeats the one shown is not drawn.
   function askFrame() {
     if (frameAsked) return;
     frameAsked = true;
@@ -370,12 +388,12 @@ var Module = (function () {
       stats.sumPictureOffsetMs += offset;
       stats.maxPictureOffsetMs = Math.max(stats.maxPictureOffsetMs, offset);
       if (stats.firstPictureMs === null) stats.firstPictureMs = performance.now();
-      canvas.dataset.frameClock = next.frameClock;
+      stats.frameClock = next.frameClock;
     }
     const refit = resized && fitScreen();
     resized = false;
     if (shown && (refit || shown.version !== drawnVersion)) draw(shown);
-    if (pictures.length) askFrame();
+    if (newPictureWaits()) askFrame();
     else lastFrameTime = null;  // the next frame's gap says nothing of the display's rate
   }
 
@@ -401,7 +419,7 @@ var Module = (function () {
       p.due = p.ms + delayMs;
       pictures.push(p);
       if (pictures.length > kPicturesKept) pictures.shift();
-      askFrame();
+      if (newPictureWaits()) askFrame();
     },
     blank() {
       pictures.length = 0;
@@ -409,6 +427,7 @@ var Module = (function () {
       drawnVersion = null;
       canvas.width = canvas.height = 0;
       frameBox.style.background = '#000';
+      placed = {};  // the next picture puts its border back
     },
     sound: playSound,
     ended(status) {
