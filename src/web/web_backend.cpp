@@ -76,8 +76,11 @@ void WebBackend::set_fast_forward(bool on, timing::Nanos now) {
 }
 
 void WebBackend::key_wait_started(const Picture&) {
-  orb_page_key_wait();
-  if (!answer_) return;
+  // A wait the page's query answers is no question to the user.
+  if (!answer_) {
+    orb_page_key_wait();
+    return;
+  }
   HostKey release = *answer_;
   release.pressed = false;
   answered_.push_back(*answer_);

@@ -138,6 +138,9 @@ for (const painter of ['canvas2d', 'webgl']) {
     let best = 0;
     for (const shot of shots) best = Math.max(best, await compareWithNative(page, shot));
     expect(best > 0.99, `plasma at frame clock ${clock}: ${(best * 100).toFixed(1)} % of native pixels`);
+    // ?choice= answered the title page: the page must not ask for a key.
+    const status = await page.$eval('#status', (e) => e.textContent);
+    expect(!/^Press 1 to 7/.test(status), `the show plays, yet the page says "${status}"`);
     await page.close();
   });
 }
