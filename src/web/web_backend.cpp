@@ -11,6 +11,18 @@ namespace {
 
 timing::Nanos page_ns() { return timing::Nanos(orb_page_clock_ms() * 1e6); }
 
+// 0xRRGGBB to the bytes R, G, B, 255 (a little-endian 0xFFBBGGRR): one
+// pixel in a 32-bit word, or two at once in a 64-bit one (the masks cut to
+// 32 bits are the one-pixel masks).
+template <typename Word>
+constexpr Word page_order(Word px) {
+  constexpr Word kLow = Word(0x000000FF000000FFu), kGreen = Word(0x0000FF000000FF00u),
+                 kAlpha = Word(0xFF000000FF000000u);
+  return kAlpha | (px >> 16 & kLow) | (px & kGreen) | (px & kLow) << 16;
+}
+static_assert(page_order<std::uint32_t>(0x123456u) == 0xFF563412u);
+static_assert(page_order<std::uint64_t>(0x00ABCDEF'00123456u) == 0xFFEFCDAB'FF563412u);
+
 }  // namespace
 
 timing::Nanos WebBackend::page_now() {
@@ -99,35 +111,31 @@ void WebBackend::take_picture(const RefreshInfo& info, Picture& picture) {
   std::vector<std::uint32_t>& rgba = slots_[spare];
   rgba.resize(pixels);
   const std::vector<std::uint32_t>& latest = slots_[next_slot_];
-  const bool same_place = picture.width == shown_.width && picture.height == shown_.height &&
-                          picture.border == shown_.border && picture.shift_right == shown_.shift_right &&
-                          picture.pixels_per_clock == shown_.pixels_per_clock && latest.size() == pixels;
+  const Place place{picture.width, picture.height, picture.border, picture.shift_right, picture.pixels_per_clock};
+  const bool same_place = place == latest_place_ && latest.size() == pixels;
   const std::uint32_t* in = picture.pixels.data();
   std::uint32_t* out = rgba.data();
   const std::uint32_t* before = same_place ? latest.data() : out;
-  // 0xRRGGBB to the bytes R, G, B, 255 (a little-endian 0xFFBBGGRR), two
-  // pixels at a time: this runs for every refresh.
-  constexpr std::uint64_t kGreen = 0x0000FF000000FF00u, kLow = 0x000000FF000000FFu, kAlpha = 0xFF000000FF000000u;
+  // Two pixels at a time: this runs for every refresh.
   std::uint64_t differs = same_place ? 0 : 1;
   std::size_t i = 0;
   for (; i + 2 <= pixels; i += 2) {
     std::uint64_t two, was;
     std::memcpy(&two, in + i, sizeof two);
     std::memcpy(&was, before + i, sizeof was);
-    const std::uint64_t words = kAlpha | (two >> 16 & kLow) | (two & kGreen) | (two & kLow) << 16;
+    const std::uint64_t words = page_order(two);
     differs |= words ^ was;
     std::memcpy(out + i, &words, sizeof words);
   }
   for (; i < pixels; ++i) {
-    const std::uint32_t px = in[i];
-    const std::uint32_t word = 0xFF000000u | (px >> 16 & 0xFF) | (px & 0xFF00) | (px & 0xFF) << 16;
+    const std::uint32_t word = page_order(in[i]);
     differs |= word ^ before[i];
     out[i] = word;
   }
   if (differs) {
     next_slot_ = spare;
     ++picture_version_;
-    shown_ = {picture.width, picture.height, picture.border, picture.shift_right, picture.pixels_per_clock};
+    latest_place_ = place;
   }
   orb_page_picture(reinterpret_cast<const std::uint8_t*>(slots_[next_slot_].data()), picture.width, picture.height,
                    picture.border, picture.pixels_per_clock, picture.shift_right, page_ms(info.time),

@@ -76,7 +76,8 @@ class WebBackend final : public Backend {
     int width = 0, height = 0;
     std::uint32_t border = 0;
     int shift_right = 0, pixels_per_clock = 0;
-  } shown_;
+    bool operator==(const Place&) const = default;
+  } latest_place_;
   std::uint32_t picture_version_ = 0;
 };
 
