@@ -1,9 +1,10 @@
 // The page's figures in headless Chromium, served from 127.0.0.1:
-//   node web_page.cjs ORB_HTML [SECONDS]
+//   node web_page.cjs ORB_HTML [SECONDS [SCENE]]
 // page weight (gzip), first picture after the page starts loading, the
 // tab's CPU while the show plays (the renderer process from /proc, and all
 // of Chromium's processes), and how far pictures were shown from their
-// sound. SECONDS (default: the whole show) cuts the run short.
+// sound. SECONDS (default: the whole show) cuts the run short; SCENE
+// starts the show at that scene (1 to 11).
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -11,7 +12,12 @@ const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
-const [html, secondsArg] = process.argv.slice(2);
+const [html, secondsArg, sceneArg] = process.argv.slice(2);
+if (!html || (secondsArg !== undefined && !/^[1-9][0-9]{0,4}$/.test(secondsArg)) ||
+    (sceneArg !== undefined && !/^([1-9]|1[01])$/.test(sceneArg))) {
+  console.error('usage: node web_page.cjs ORB_HTML [SECONDS [SCENE 1..11]]');
+  process.exit(2);
+}
 const limitMs = secondsArg ? Number(secondsArg) * 1000 : Infinity;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ticks = 100;  // USER_HZ
@@ -67,7 +73,7 @@ const isType = (type) => (pid) => {
   });
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 800 });
-  await page.goto(url + '?choice=1');
+  await page.goto(url + '?choice=1' + (sceneArg ? `&scene=${sceneArg}` : ''));
   await page.waitForFunction(() => window.orbStats && window.orbStats.firstPictureMs !== null, { timeout: 20000 });
   const first = await page.evaluate(() => window.orbStats.firstPictureMs);
   // From the first scene's sound on.
@@ -77,12 +83,13 @@ const isType = (type) => (pid) => {
   const cpu = () => ({ renderer: renderer.reduce((s, p) => s + cpuSeconds(p), 0),
                        gpu: gpu.reduce((s, p) => s + cpuSeconds(p), 0),
                        all: descendants(browser.process().pid).reduce((s, p) => s + cpuSeconds(p), 0) });
-  const start = { t: Date.now(), ...cpu(), threads: threadSeconds(renderer) };
-  // The renderer's threads are read while the show still plays: its audio
+  const start = { t: Date.now(), ...cpu(), threads: threadSeconds(renderer), gpuThreads: threadSeconds(gpu) };
+  // The threads are read while the show still plays: the renderer's audio
   // threads end with the show.
-  let threads = start.threads, threadsAt = start.t;
+  let threads = start.threads, gpuThreads = start.gpuThreads, threadsAt = start.t;
   while (Date.now() - start.t < limitMs && (await page.evaluate(() => window.orbStats.ended)) === null) {
     threads = threadSeconds(renderer);
+    gpuThreads = threadSeconds(gpu);
     threadsAt = Date.now();
     await sleep(500);
   }
@@ -96,9 +103,11 @@ const isType = (type) => (pid) => {
               `GPU process ${percent(start.gpu, end.gpu)} %, all of Chromium ${percent(start.all, end.all)} %, ` +
               `over ${wall.toFixed(0)} s (load average ${require('os').loadavg()[0].toFixed(1)})`);
   const threadWall = (threadsAt - start.t) / 1000;
-  const busiest = Object.entries(threads).map(([name, seconds]) => [name, seconds - (start.threads[name] || 0)])
-    .filter(([, seconds]) => seconds > 0).sort((a, b) => b[1] - a[1]).slice(0, 5);
-  console.log(`renderer's threads   ${busiest.map(([name, seconds]) => `${name} ${(100 * seconds / threadWall).toFixed(1)} %`).join(', ')}`);
+  const busiest = (now, then) => Object.entries(now).map(([name, seconds]) => [name, seconds - (then[name] || 0)])
+    .filter(([, seconds]) => seconds > 0).sort((a, b) => b[1] - a[1]).slice(0, 5)
+    .map(([name, seconds]) => `${name} ${(100 * seconds / threadWall).toFixed(1)} %`).join(', ');
+  console.log(`renderer's threads   ${busiest(threads, start.threads)}`);
+  console.log(`GPU process threads  ${busiest(gpuThreads, start.gpuThreads)}`);
   console.log(`picture to sound     at most ${s.maxPictureOffsetMs.toFixed(1)} ms, mean ` +
               `${(s.sumPictureOffsetMs / s.pictures).toFixed(1)} ms over ${s.pictures} pictures` +
               ` (${s.drawn} drawn by ${s.painter}, the rest repeats) (target <= 14.3 ms); ` +
