@@ -62,6 +62,25 @@ const isType = (type) => (pid) => {
   try { return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(`--type=${type}`); } catch { return false; }
 };
 
+// What a bare display frame costs on this host now: a 1x1 canvas changed
+// on every frame, in a page of its own. The host's speed moves a run's
+// figures up to threefold; the page's cost beside this one moves much less.
+const kBarePage = 'data:text/html,<canvas width=1 height=1></canvas><script>const c = document.querySelector(' +
+  '"canvas").getContext("2d"); let n = 0; (function f() { c.fillStyle = n++ % 2 ? "red" : "blue"; ' +
+  'c.fillRect(0, 0, 1, 1); requestAnimationFrame(f); })();</script>';
+async function bareFrameCost(browser) {
+  // Every renderer is counted: the others are idle meanwhile.
+  const page = await browser.newPage();
+  await page.goto(kBarePage);
+  await sleep(1000);
+  const mine = descendants(browser.process().pid).filter(isType('renderer'));
+  const t0 = Date.now(), c0 = mine.reduce((s, p) => s + cpuSeconds(p), 0);
+  await sleep(5000);
+  const cost = 100 * (mine.reduce((s, p) => s + cpuSeconds(p), 0) - c0) / ((Date.now() - t0) / 1000);
+  await page.close();
+  return cost;
+}
+
 (async () => {
   const gzip = zlib.gzipSync(fs.readFileSync(html), { level: 9 }).length;
   const server = spawn(process.execPath, [path.join(__dirname, '../scripts/web-serve.cjs'), path.dirname(html), '0']);
@@ -71,6 +90,7 @@ const isType = (type) => (pid) => {
     headless: true,
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
   });
+  const bareBefore = await bareFrameCost(browser);
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 800 });
   await page.goto(url + '?choice=1' + (sceneArg ? `&scene=${sceneArg}` : ''));
@@ -108,6 +128,11 @@ const isType = (type) => (pid) => {
     .map(([name, seconds]) => `${name} ${(100 * seconds / threadWall).toFixed(1)} %`).join(', ');
   console.log(`renderer's threads   ${busiest(threads, start.threads)}`);
   console.log(`GPU process threads  ${busiest(gpuThreads, start.gpuThreads)}`);
+  await page.close();
+  const bare = (bareBefore + await bareFrameCost(browser)) / 2;
+  console.log(`a bare frame         ${bare.toFixed(1)} % (a 1x1 canvas changed 60 times a second, before and after: ` +
+              `${bareBefore.toFixed(1)} and ${(2 * bare - bareBefore).toFixed(1)} %); the renderer's share is ` +
+              `${((end.renderer - start.renderer) / wall * 100 / bare).toFixed(2)} times that`);
   console.log(`picture to sound     at most ${s.maxPictureOffsetMs.toFixed(1)} ms, mean ` +
               `${(s.sumPictureOffsetMs / s.pictures).toFixed(1)} ms over ${s.pictures} pictures` +
               ` (${s.drawn} drawn by ${s.painter}, the rest repeats) (target <= 14.3 ms); ` +
