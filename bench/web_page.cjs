@@ -22,14 +22,16 @@ const limitMs = secondsArg ? Number(secondsArg) * 1000 : Infinity;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ticks = 100;  // USER_HZ
 
-function cpuSeconds(pid) {
-  try {
-    const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-    return (Number(fields[11]) + Number(fields[12])) / ticks;
-  } catch {
-    return 0;
-  }
+// User and system seconds from the text of a /proc stat file (the name in
+// parentheses may hold spaces and parentheses itself).
+function statSeconds(stat) {
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / ticks;
 }
+function cpuSeconds(pid) {
+  try { return statSeconds(fs.readFileSync(`/proc/${pid}/stat`, 'utf8')); } catch { return 0; }
+}
+const cpuOf = (pids) => pids.reduce((sum, pid) => sum + cpuSeconds(pid), 0);
 function descendants(pid) {
   const all = [];
   const walk = (p) => {
@@ -51,8 +53,7 @@ function threadSeconds(pids) {
       try {
         const stat = fs.readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
         const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
-        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        byName[name] = (byName[name] || 0) + (Number(fields[11]) + Number(fields[12])) / ticks;
+        byName[name] = (byName[name] || 0) + statSeconds(stat);
       } catch {}
     }
   }
@@ -74,9 +75,9 @@ async function bareFrameCost(browser) {
   await page.goto(kBarePage);
   await sleep(1000);
   const mine = descendants(browser.process().pid).filter(isType('renderer'));
-  const t0 = Date.now(), c0 = mine.reduce((s, p) => s + cpuSeconds(p), 0);
+  const t0 = Date.now(), c0 = cpuOf(mine);
   await sleep(5000);
-  const cost = 100 * (mine.reduce((s, p) => s + cpuSeconds(p), 0) - c0) / ((Date.now() - t0) / 1000);
+  const cost = 100 * (cpuOf(mine) - c0) / ((Date.now() - t0) / 1000);
   await page.close();
   return cost;
 }
@@ -100,9 +101,7 @@ async function bareFrameCost(browser) {
   await page.waitForFunction(() => window.orbStats.soundHeardFrames > 0, { timeout: 30000 });
   const pids = descendants(browser.process().pid);
   const renderer = pids.filter(isType('renderer')), gpu = pids.filter(isType('gpu-process'));
-  const cpu = () => ({ renderer: renderer.reduce((s, p) => s + cpuSeconds(p), 0),
-                       gpu: gpu.reduce((s, p) => s + cpuSeconds(p), 0),
-                       all: descendants(browser.process().pid).reduce((s, p) => s + cpuSeconds(p), 0) });
+  const cpu = () => ({ renderer: cpuOf(renderer), gpu: cpuOf(gpu), all: cpuOf(descendants(browser.process().pid)) });
   const start = { t: Date.now(), ...cpu(), threads: threadSeconds(renderer), gpuThreads: threadSeconds(gpu) };
   // The threads are read while the show still plays: the renderer's audio
   // threads end with the show.
@@ -129,9 +128,9 @@ async function bareFrameCost(browser) {
   console.log(`renderer's threads   ${busiest(threads, start.threads)}`);
   console.log(`GPU process threads  ${busiest(gpuThreads, start.gpuThreads)}`);
   await page.close();
-  const bare = (bareBefore + await bareFrameCost(browser)) / 2;
+  const bareAfter = await bareFrameCost(browser), bare = (bareBefore + bareAfter) / 2;
   console.log(`a bare frame         ${bare.toFixed(1)} % (a 1x1 canvas changed 60 times a second, before and after: ` +
-              `${bareBefore.toFixed(1)} and ${(2 * bare - bareBefore).toFixed(1)} %); the renderer's share is ` +
+              `${bareBefore.toFixed(1)} and ${bareAfter.toFixed(1)} %); the renderer's share is ` +
               `${((end.renderer - start.renderer) / wall * 100 / bare).toFixed(2)} times that`);
   console.log(`picture to sound     at most ${s.maxPictureOffsetMs.toFixed(1)} ms, mean ` +
               `${(s.sumPictureOffsetMs / s.pictures).toFixed(1)} ms over ${s.pictures} pictures` +
