@@ -12,17 +12,28 @@ namespace {
 
 timing::Nanos page_ns() { return timing::Nanos(orb_page_clock_ms() * 1e6); }
 
-// 0xRRGGBB to the bytes R, G, B, 255 (a little-endian 0xFFBBGGRR): one
-// pixel in a 32-bit word, or two at once in a 64-bit one (the masks cut to
-// 32 bits are the one-pixel masks).
-template <typename Word>
-constexpr Word page_order(Word px) {
-  constexpr Word kLow = Word(0x000000FF000000FFu), kGreen = Word(0x0000FF000000FF00u),
-                 kAlpha = Word(0xFF000000FF000000u);
-  return kAlpha | (px >> 16 & kLow) | (px & kGreen) | (px & kLow) << 16;
+// 0xRRGGBB to the bytes R, G, B, 255 (a little-endian 0xFFBBGGRR).
+constexpr std::uint32_t page_order(std::uint32_t px) {
+  return 0xFF000000u | (px >> 16 & 0xFFu) | (px & 0xFF00u) | (px & 0xFFu) << 16;
 }
-static_assert(page_order<std::uint32_t>(0x123456u) == 0xFF563412u);
-static_assert(page_order<std::uint64_t>(0x00ABCDEF'00123456u) == 0xFFEFCDAB'FF563412u);
+static_assert(page_order(0x123456u) == 0xFF563412u);
+
+// One row in the page's byte order; whether it differs from the row it
+// replaces. Plain loops over distinct buffers, which the compiler turns
+// into the browser's vector instructions.
+bool page_row_differs(const std::uint32_t* __restrict in, const std::uint32_t* __restrict before,
+                      std::uint32_t* __restrict out, std::size_t width) {
+  std::uint32_t differs = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::uint32_t word = page_order(in[i]);
+    differs |= word ^ before[i];
+    out[i] = word;
+  }
+  return differs != 0;
+}
+void page_row(const std::uint32_t* __restrict in, std::uint32_t* __restrict out, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) out[i] = page_order(in[i]);
+}
 
 }  // namespace
 
@@ -103,29 +114,16 @@ void WebBackend::Screen::take_picture(const RefreshInfo& info, Picture& picture)
   const bool same_place = place == latest_place_ && latest.size() == pixels;
   const std::uint32_t* in = picture.pixels.data();
   std::uint32_t* out = rgba.data();
-  const std::uint32_t* before = same_place ? latest.data() : out;
-  // Row by row, two pixels at a time (this runs for every refresh), noting
-  // the rows that changed: the page puts only those on screen.
+  // Row by row (this runs for every refresh), noting the rows that changed:
+  // the page puts only those on screen. A picture of another size or place
+  // is new everywhere.
   const std::size_t width = std::size_t(std::max(picture.width, 1)), rows = pixels / width;
   std::size_t first_changed = same_place ? rows : 0, last_changed = same_place ? 0 : rows;
   for (std::size_t row = 0; row < rows; ++row) {
-    std::uint64_t differs = 0;
-    const std::size_t end = (row + 1) * width;
-    std::size_t i = row * width;
-    for (; i + 2 <= end; i += 2) {
-      std::uint64_t two, was;
-      std::memcpy(&two, in + i, sizeof two);
-      std::memcpy(&was, before + i, sizeof was);
-      const std::uint64_t words = page_order(two);
-      differs |= words ^ was;
-      std::memcpy(out + i, &words, sizeof words);
-    }
-    for (; i < end; ++i) {
-      const std::uint32_t word = page_order(in[i]);
-      differs |= word ^ before[i];
-      out[i] = word;
-    }
-    if (differs && same_place) {
+    const std::size_t at = row * width;
+    if (!same_place) {
+      page_row(in + at, out + at, width);
+    } else if (page_row_differs(in + at, latest.data() + at, out + at, width)) {
       first_changed = std::min(first_changed, row);
       last_changed = row + 1;
     }

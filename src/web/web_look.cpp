@@ -6,6 +6,7 @@
 #include "capture/crt_geometry.h"
 #include "capture/crt_parameters.h"
 #include "capture/crt_presenter.h"
+#include "capture/nearest_enlarger.h"
 
 namespace orb {
 
@@ -67,6 +68,19 @@ extern "C" int orb_frame_look(const std::uint8_t* rgba, int width, int height, s
     out += 4;
   }
   return int(kept.framer.shown());
+}
+
+extern "C" int orb_enlarge_picture(const std::uint8_t* rgba, int width, int height, int from, int to, int out_width,
+                                   int out_height, std::uint8_t* out) {
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || out_width < width || out_height < height ||
+      out_width > 8192 || out_height > 8192 || !rgba || !out)
+    return -1;
+  static orb::NearestEnlarger enlarger;
+  // The page's buffers are the program's own allocations, aligned for words.
+  const orb::NearestEnlarger::Rows rows =
+      enlarger.enlarge(reinterpret_cast<const std::uint32_t*>(rgba), width, height, from, to,
+                       reinterpret_cast<std::uint32_t*>(out), out_width, out_height);
+  return rows.first | rows.end << 16;
 }
 
 extern "C" int orb_look_geometry(int width, int height, int pixels_per_clock, int shift_right, int look, int out_width,

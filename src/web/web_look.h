@@ -22,6 +22,14 @@ int orb_look_shown(int look, int out_width, int out_height);
 int orb_frame_look(const std::uint8_t* rgba, int width, int height, std::uint32_t border, int pixels_per_clock,
                    int shift_right, int look, int out_width, int out_height, std::uint8_t* out);
 
+// The sharp look at its size on screen: native rows [from, to) of the
+// picture (RGBA bytes, as handed to the page) enlarged by nearest neighbour
+// into `out`, out_width x out_height RGBA bytes, at least the picture's
+// size. Returns the output rows written, first | end << 16, or -1 for sizes
+// it cannot enlarge. Keeps its tables for the last sizes.
+int orb_enlarge_picture(const std::uint8_t* rgba, int width, int height, int from, int to, int out_width,
+                        int out_height, std::uint8_t* out);
+
 // For the graphics card's drawing of the same model: where the CRT look
 // puts a picture of this size in a canvas of out_width x out_height, and
 // the look's numbers (capture/crt_parameters.h), as kLookValues doubles

@@ -40,7 +40,7 @@ async function addDecoder(page) {
 }
 
 // The picture in the page's canvas, read back at its native size (each
-// pixel's centre; the canvas may hold it enlarged by whole numbers), and
+// pixel's centre; the canvas may hold it enlarged), and
 // the frame clock it was drawn with. The page stops drawing first (its
 // display-frame callback is never called again); the show itself goes on.
 async function grab(page) {
@@ -63,11 +63,12 @@ async function compareWithNative(page, pngBase64) {
     context.drawImage(source, 0, 0);
     const got = context.getImageData(0, 0, c.width, c.height).data;
     const sx = c.width / image.width, sy = c.height / image.height;
-    if (sx < 1 || sy < 1 || sx % 1 || sy % 1) return -1;
+    if (sx < 1 || sy < 1) return -1;
     let exact = 0;
     for (let y = 0; y < image.height; ++y) {
       for (let x = 0; x < image.width; ++x) {
-        const a = (y * image.width + x) * 4, b = ((y * sy + (sy >> 1)) * c.width + x * sx + (sx >> 1)) * 4;
+        // The canvas pixel under the native pixel's centre.
+        const a = (y * image.width + x) * 4, b = (Math.floor((y + 0.5) * sy) * c.width + Math.floor((x + 0.5) * sx)) * 4;
         if (want[a] === got[b] && want[a + 1] === got[b + 1] && want[a + 2] === got[b + 2]) ++exact;
       }
     }
@@ -162,9 +163,10 @@ check('the title page shows the native title picture in a 4:3 frame and asks for
 });
 
 // Where a graphics card draws, WebGL enlarges the picture; without one (as
-// here) the browser scales a canvas of the picture's own size, and the
-// enlarged canvas remains to be measured against it: each must draw it.
-for (const painter of ['native', 'enlarged', 'webgl']) {
+// here) the program enlarges it to its size on screen, and the browser's
+// scaling of the native-size canvas and of the enlarged one remain to be
+// measured against it: each must draw it.
+for (const painter of ['screen', 'native', 'enlarged', 'webgl']) {
   check(`?scene=4 opens on the plasma as the native build draws it at the same frame clock (${painter})`, async (browser) => {
     const page = await browser.newPage();
     await page.setViewport({ width: 1024, height: 800 });

@@ -593,8 +593,7 @@ var Module = (function () {
       changed.all = true;
       placed = {};  // the canvas goes to its place afresh
     }
-    const [sx, sy] = painter.enlarges ? l.prescale : [1, 1];
-    const [width, height] = crt ? l.frame.slice(2) : [p.width * sx, p.height * sy];
+    const [width, height] = crt ? l.frame.slice(2) : painter.size(p, l);
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -633,10 +632,12 @@ var Module = (function () {
     const next = pictures.find((p) => p.landing || !shown || p.version !== shown.version);
     if (!next || document.hidden) return;
     // It is taken by the first display frame after this moment: asked for
-    // sooner, the frame would come too early for it.
+    // sooner, the frame would come too early for it. Anything that changes
+    // what is due (a picture, a seek, a pause) schedules afresh, so the
+    // timer asks without looking again.
     const wait = next.due - 7.1 - (clockMs() + frameMs);
-    if (wait <= 1) askFrame();
-    else if (!clock.frozen) frameTimer = setTimeout(scheduleFrame, wait - 1);
+    if (wait <= 0) askFrame();
+    else if (!clock.frozen) frameTimer = setTimeout(() => { frameTimer = 0; askFrame(); }, Math.ceil(wait));
   }
   function askFrame() {
     if (frameAsked) return;

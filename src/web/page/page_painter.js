@@ -1,7 +1,7 @@
 // How the page puts the program's picture into its canvas: a painter with
-// paint(picture, fromRow, toRow), `enlarges` (the canvas is the picture
-// enlarged by whole numbers, the layout's prescale) and, for some,
-// place(picture, layout) when the picture moves. Pictures are the
+// size(picture, layout), the canvas's size in pixels for it,
+// paint(picture, fromRow, toRow) and, for some, place(picture, layout) when
+// the picture moves. Pictures are the
 // program's RGBA bytes at p.rgba in its memory (HEAPU8).
 //
 // pagePainter(canvas, restored) chooses one; `restored` is called when a
@@ -40,14 +40,19 @@ function nearestGlTexture(gl) {
 }
 
 function pagePainter(canvas, restored) {
+  // The canvas of the picture enlarged by whole numbers, the layout's prescale.
+  const enlargedSize = (p, l) => [p.width * l.prescale[0], p.height * l.prescale[1]];
+  const pixelatedWhereEnlarged = (p, l) => {
+    canvas.classList.toggle('pixelated', l.picture[2] >= p.width && l.picture[3] >= p.height);
+  };
   // With a graphics card, WebGL takes the picture straight from the
   // program's memory in one upload at native size and repeats its pixels
   // into a canvas enlarged by whole numbers, which the browser fits to its
   // place as it composes the page. Without one, WebGL is drawn by the
-  // processor at several times the cost of the 2D canvas: the picture is
-  // then put into a canvas of its own size, which the browser scales
-  // (window.orbDraw = 'webgl' | 'enlarged' | 'native' chooses, for tests
-  // and measurements).
+  // processor at several times the cost of the 2D canvas: the program then
+  // enlarges the picture to its size on screen, into a canvas the browser
+  // composes as it is (window.orbDraw = 'webgl' | 'screen' | 'native' |
+  // 'enlarged' chooses, for tests and measurements).
   function webglPainter() {
     const probe = document.createElement('canvas').getContext('webgl', { failIfMajorPerformanceCaveat: true });
     const info = probe && probe.getExtension('WEBGL_debug_renderer_info');
@@ -70,7 +75,8 @@ function pagePainter(canvas, restored) {
       restored();
     });
     return {
-      name: 'webgl', enlarges: true, gl,
+      name: 'webgl', gl,
+      size: enlargedSize,
       upload(p, from, to) {
         if (p.width !== width || p.height !== height) {
           width = p.width;
@@ -136,7 +142,8 @@ function pagePainter(canvas, restored) {
     const nativeContext = native.getContext('2d', { alpha: false });
     const enlarged = canvas.getContext('2d', { alpha: false });
     return {
-      name: 'enlarged', enlarges: true,
+      name: 'enlarged',
+      size: enlargedSize,
       paint(p) {
         if (native.width !== p.width || native.height !== p.height) {
           native.width = p.width;
@@ -157,10 +164,44 @@ function pagePainter(canvas, restored) {
   function nativePainter() {
     const context = canvas.getContext('2d', { alpha: false });
     return {
-      name: 'native', enlarges: false,
+      name: 'native',
+      size: (p) => [p.width, p.height],
       paint(p, from, to) { if (to > from) context.putImageData(imageAt(p), 0, 0, 0, from, p.width, to - from); },
-      place(p, l) { canvas.classList.toggle('pixelated', l.picture[2] >= p.width && l.picture[3] >= p.height); },
+      place: pixelatedWhereEnlarged,
     };
   }
-  return webglPainter() || (window.orbDraw === 'enlarged' ? enlargedPainter() : nativePainter());
+  // The same pixels, enlarged by the program to the picture's size on
+  // screen (nearest neighbour, in the browser's vector instructions) into a
+  // canvas of that size, which the browser composes without scaling. Its
+  // compositor, which draws every display frame the picture changes on,
+  // then copies the picture instead of scaling it: about half its work
+  // without a graphics card, for a little more of the page's. Made smaller
+  // than it is, the picture goes to the browser as it is, filtered.
+  function screenPainter() {
+    const native = nativePainter();
+    const context = canvas.getContext('2d', { alpha: false });
+    let out = 0, image = null;
+    const enlarges = (p, l) => l.picture[2] >= p.width && l.picture[3] >= p.height;
+    return {
+      name: 'screen',
+      size: (p, l) => (enlarges(p, l) ? l.picture.slice(2) : native.size(p)),
+      paint(p, from, to) {
+        const width = canvas.width, height = canvas.height;
+        if (width === p.width && height === p.height) return native.paint(p, from, to);
+        if (!image || image.width !== width || image.height !== height || image.data.buffer !== HEAPU8.buffer) {
+          if (!image || image.width !== width || image.height !== height) {
+            if (out) Module._free(out);
+            out = Module._malloc(width * height * 4);
+          }
+          image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, out, width * height * 4), width, height);
+        }
+        const rows = Module._orb_enlarge_picture(p.rgba, p.width, p.height, from, to, width, height, out);
+        const first = rows & 0xFFFF, end = rows >>> 16;
+        if (rows >= 0 && end > first) context.putImageData(image, 0, 0, 0, first, width, end - first);
+      },
+      place: pixelatedWhereEnlarged,
+    };
+  }
+  const choices = { native: nativePainter, enlarged: enlargedPainter, screen: screenPainter };
+  return webglPainter() || (choices[window.orbDraw] || screenPainter)();
 }
