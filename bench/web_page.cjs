@@ -7,7 +7,7 @@
 // a second run, the tab's CPU while hidden, twenty seeks from the bar and
 // how far a pause lets the picture move. SECONDS (default: the whole show)
 // cuts the run short; SCENE starts the show at that scene (1 to 11).
-// ORB_DRAW=native|enlarged|webgl chooses how the picture is drawn, ORB_LOOK=sharp|crt|auto the
+// ORB_DRAW=screen|native|enlarged|webgl chooses how the picture is drawn, ORB_LOOK=sharp|crt|auto the
 // look (?look=), ORB_BENCH_SIZE=WIDTHxHEIGHT the tab's size (1024x800); ORB_BENCH_PLAY_ONLY=1
 // leaves out the second run.
 'use strict';
@@ -32,56 +32,7 @@ if (!sizeArg) {
 const viewport = { width: Number(sizeArg[1]), height: Number(sizeArg[2]) };
 const limitMs = secondsArg ? Number(secondsArg) * 1000 : Infinity;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const ticks = 100;  // USER_HZ
-
-// User and system seconds from the text of a /proc stat file (the name in
-// parentheses may hold spaces and parentheses itself).
-function statSeconds(stat) {
-  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-  return (Number(fields[11]) + Number(fields[12])) / ticks;
-}
-function cpuSeconds(pid) {
-  try { return statSeconds(fs.readFileSync(`/proc/${pid}/stat`, 'utf8')); } catch { return 0; }
-}
-const cpuOf = (pids) => pids.reduce((sum, pid) => sum + cpuSeconds(pid), 0);
-function descendants(pid) {
-  const all = [];
-  const walk = (p) => {
-    all.push(p);
-    let children = '';
-    try { children = fs.readFileSync(`/proc/${p}/task/${p}/children`, 'utf8'); } catch {}
-    for (const c of children.split(' ').filter(Boolean)) walk(Number(c));
-  };
-  walk(pid);
-  return all;
-}
-// CPU seconds of each thread of these processes, by thread name.
-function threadSeconds(pids) {
-  const byName = {};
-  for (const pid of pids) {
-    let tasks = [];
-    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch {}
-    for (const task of tasks) {
-      try {
-        const stat = fs.readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
-        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
-        byName[name] = (byName[name] || 0) + statSeconds(stat);
-      } catch {}
-    }
-  }
-  return byName;
-}
-const isType = (type) => (pid) => {
-  try { return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(`--type=${type}`); } catch { return false; }
-};
-
-// What a bare display frame costs on this host now: a 1x1 canvas changed
-// on every frame, in a page of its own. The host's speed moves a run's
-// figures up to threefold; the page's cost beside this one, measured in
-// turn, moves much less.
-const kBarePage = 'data:text/html,<canvas width=1 height=1></canvas><script>const c = document.querySelector(' +
-  '"canvas").getContext("2d"); let n = 0; (function f() { c.fillStyle = n++ % 2 ? "red" : "blue"; ' +
-  'c.fillRect(0, 0, 1, 1); requestAnimationFrame(f); })();</script>';
+const { cpuSeconds, cpuOf, descendants, threadSeconds, isType, kBarePage } = require('./chromium_cpu.cjs');
 
 (async () => {
   const gzip = zlib.gzipSync(fs.readFileSync(html), { level: 9 }).length;

@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/scene_schedule.h"
 #include "app/scripted_keys.h"
+#include "app/show_passes.h"
 #include "app/show_driver.h"
 #include "app/usage.h"
 #include "capture/atomic_file.h"
@@ -160,28 +161,17 @@ int run_program(int argc, char** argv) {
 
   settings.probe = &probe;
   settings.to_scene = options->to_scene;
-  // --loop: once the show has ended the program runs again on the same
-  // machine, its title page answered as the first pass's was. Each pass
-  // starts where the first did, with seeks of its own: a later start is a
-  // seek planned before the show, and live the keys seek inside it.
-  std::unique_ptr<ShowSeeker> seeker;
-  int status = kExitShowEnded;
-  for (int pass = 1;; ++pass) {
-    auto next = std::make_unique<ShowSeeker>(machine, probe, live_backend);
-    if (const std::optional<SeekTarget> start = planned_start(*options)) next->start_at(*start);
-    settings.seeker = next.get();
-    if (driver) driver->set_seeker(next.get());
-    seeker = std::move(next);
-    IntroOutcome outcome;
-    settings.outcome = &outcome;
-    status = run_intro(machine, settings);
-    if (pass == options->passes || !outcome.show_completed || backend->leave() != Leave::kNo) break;
-    const HostKey answer = *title_page_key(std::to_string(*outcome.title_choice));
+  ShowPasses passes;
+  passes.settings = settings;
+  passes.seek_input = live_backend;
+  if (driver) passes.begins = [&](ShowSeeker& next) { driver->set_seeker(&next); };
+  passes.left = [&] { return backend->leave() != Leave::kNo; };
+  passes.answer = [&](HostKey answer) {
     if (live_backend) live_backend->answer_first_key_wait_with(answer);
     if (auto* offline = dynamic_cast<OfflineBackend*>(backend.get())) offline->answer_key_waits_with(answer);
-    probe.set_scene(0);  // before the next show
-    wait_for_next_run(machine);
-  }
+  };
+  std::unique_ptr<ShowSeeker> seeker;
+  const int status = run_show_passes(*options, machine, probe, std::move(passes), seeker);
   if (scripted_keys)
     std::fprintf(stderr, "orb: test keys: %zu scene moments kept, %.1f MB\n", seeker->kept(),
                  double(seeker->bytes()) / (1 << 20));

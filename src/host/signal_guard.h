@@ -35,12 +35,17 @@ class SignalAtMoment final : public RefreshObserver {
   SignalAtMoment(const ShowProbe& probe, bool at_title, std::uint32_t clock, int signal)
       : probe_(probe), at_title_(at_title), clock_(clock), signal_(signal) {}
 
-  void refresh_finished(const RefreshInfo& info, const Picture*) override;
+  void refresh_finished(const RefreshInfo&, const Picture*) override {
+    const ShowFacts show = probe_.now();
+    if (!at_title_ && show.clock_running && show.frame_clock >= clock_) raise_once();
+  }
   bool wants_key_wait_picture() override { return at_title_ && !raised_; }
-  void key_wait_started(const Picture&) override;
+  void key_wait_started(const Picture&) override {
+    if (at_title_) raise_once();
+  }
 
  private:
-  void raise_once();
+  void raise_once();  // each system raises it its own way
 
   const ShowProbe& probe_;
   bool at_title_;

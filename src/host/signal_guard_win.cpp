@@ -59,15 +59,6 @@ bool SignalGuard::signalled() { return g_guards.load() > 0 && g_signal.load() !=
 
 int SignalGuard::signal_number() { return g_guards.load() > 0 ? g_signal.load() : 0; }
 
-void SignalAtMoment::refresh_finished(const RefreshInfo&, const Picture*) {
-  const ShowFacts show = probe_.now();
-  if (!at_title_ && show.clock_running && show.frame_clock >= clock_) raise_once();
-}
-
-void SignalAtMoment::key_wait_started(const Picture&) {
-  if (at_title_) raise_once();
-}
-
 // What the console's handler does for Ctrl+C, with the number asked for
 // (msvcrt's raise() knows no SIGTERM handler of ours, nor SIGHUP).
 void SignalAtMoment::raise_once() {

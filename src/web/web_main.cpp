@@ -19,6 +19,7 @@
 
 #include "app/options.h"
 #include "app/scene_schedule.h"
+#include "app/show_passes.h"
 #include "capture/offline_backend.h"
 #include "capture/offline_music.h"
 #include "capture/presentation.h"
@@ -51,36 +52,16 @@ int fail(std::string message, int status = kExitBadCommandLine) {
   return status;
 }
 
-IntroSettings intro_settings(const Options& o, ShowProbe& probe, ShowSeeker& seeker) {
-  IntroSettings settings;
-  settings.module = find_asset("music.mod");
-  settings.probe = &probe;
-  settings.seeker = &seeker;
-  settings.to_scene = o.to_scene;
-  return settings;
+// Each pass of the show, its seeker and what follows it still to be told.
+ShowPasses show_passes(const Options& o, ShowProbe& probe) {
+  ShowPasses passes;
+  passes.settings.module = find_asset("music.mod");
+  passes.settings.probe = &probe;
+  passes.settings.to_scene = o.to_scene;
+  return passes;
 }
 
 MusicRenderSettings sound_settings(const Options& o) { return o.sound; }
-
-// The program, again after each show for --loop, each pass with seeks of
-// its own; `pass_begins` is told each pass's seeker, `answer` the key that
-// answers the next title page as the first pass's was answered.
-int run_passes(const Options& o, Machine& machine, ShowProbe& probe, Input* seek_input,
-               const std::function<void(ShowSeeker&)>& pass_begins, const std::function<void(HostKey)>& answer) {
-  for (int pass = 1;; ++pass) {
-    ShowSeeker seeker(machine, probe, seek_input);
-    if (const std::optional<SeekTarget> start = planned_start(o)) seeker.start_at(*start);
-    pass_begins(seeker);
-    IntroSettings settings = intro_settings(o, probe, seeker);
-    IntroOutcome outcome;
-    settings.outcome = &outcome;
-    const int status = run_intro(machine, settings);
-    if (pass == o.passes || !outcome.show_completed || !outcome.title_choice) return status;
-    answer(*title_page_key(std::to_string(*outcome.title_choice)));
-    probe.set_scene(0);  // before the next show
-    wait_for_next_run(machine);
-  }
-}
 
 // What this build leaves out of the command line: a window (the page is
 // the window), videos, and what serves the window's tests.
@@ -111,9 +92,10 @@ int run_offline(const Options& o) {
   machine.add_console_observer(&terminal);
   machine.set_music_device(std::make_unique<OfflineMusicDevice>(outputs.sound(), sound_settings(o)));
   outputs.attach(machine);
-  const int status = run_passes(
-      o, machine, probe, nullptr, [](ShowSeeker&) {}, [&](HostKey key) { backend.answer_key_waits_with(key); });
-  return outputs.finish(status, false);
+  ShowPasses passes = show_passes(o, probe);
+  passes.answer = [&](HostKey key) { backend.answer_key_waits_with(key); };
+  std::unique_ptr<ShowSeeker> seeker;
+  return outputs.finish(run_show_passes(o, machine, probe, std::move(passes), seeker), false);
 }
 
 std::string json_text(const std::string& text) {
@@ -157,14 +139,16 @@ int run_in_page(const Options& o) {
   const ShowMap map = show_map(1, o.to_scene);
   orb_page_show(show_json(map, o).c_str());
   std::unique_ptr<WebShowDriver> driver;
-  const int status = run_passes(
-      o, machine, probe, &backend,
-      [&](ShowSeeker& seeker) {
-        page_driver = nullptr;
-        driver = std::make_unique<WebShowDriver>(backend, seeker, map);
-        page_driver = driver.get();
-      },
-      [&](HostKey key) { backend.answer_first_key_wait_with(key); });
+  ShowPasses passes = show_passes(o, probe);
+  passes.seek_input = &backend;
+  passes.begins = [&](ShowSeeker& seeker) {
+    page_driver = nullptr;
+    driver = std::make_unique<WebShowDriver>(backend, seeker, map);
+    page_driver = driver.get();
+  };
+  passes.answer = [&](HostKey key) { backend.answer_first_key_wait_with(key); };
+  std::unique_ptr<ShowSeeker> seeker;
+  const int status = run_show_passes(o, machine, probe, std::move(passes), seeker);
   page_driver = nullptr;
   return status;
 }

@@ -163,10 +163,10 @@ check('the title page shows the native title picture in a 4:3 frame and asks for
 });
 
 // Where a graphics card draws, WebGL enlarges the picture; without one (as
-// here) the program enlarges it to its size on screen, and the browser's
-// scaling of the native-size canvas and of the enlarged one remain to be
-// measured against it: each must draw it.
-for (const painter of ['screen', 'native', 'enlarged', 'webgl']) {
+// here) the browser scales a canvas of the picture's own size, and the
+// picture enlarged by the program to its size on screen and the enlarged
+// canvas remain to be measured against it: each must draw it.
+for (const painter of ['native', 'screen', 'enlarged', 'webgl']) {
   check(`?scene=4 opens on the plasma as the native build draws it at the same frame clock (${painter})`, async (browser) => {
     const page = await browser.newPage();
     await page.setViewport({ width: 1024, height: 800 });

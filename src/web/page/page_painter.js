@@ -1,8 +1,8 @@
 // How the page puts the program's picture into its canvas: a painter with
 // size(picture, layout), the canvas's size in pixels for it,
 // paint(picture, fromRow, toRow) and, for some, place(picture, layout) when
-// the picture moves. Pictures are the
-// program's RGBA bytes at p.rgba in its memory (HEAPU8).
+// the picture moves. Pictures are the program's RGBA bytes at p.rgba in
+// its memory (HEAPU8).
 //
 // pagePainter(canvas, restored) chooses one; `restored` is called when a
 // graphics card that was reset has taken everything anew, so that the
@@ -42,17 +42,17 @@ function nearestGlTexture(gl) {
 function pagePainter(canvas, restored) {
   // The canvas of the picture enlarged by whole numbers, the layout's prescale.
   const enlargedSize = (p, l) => [p.width * l.prescale[0], p.height * l.prescale[1]];
-  const pixelatedWhereEnlarged = (p, l) => {
-    canvas.classList.toggle('pixelated', l.picture[2] >= p.width && l.picture[3] >= p.height);
-  };
+  // Whether the picture is shown larger than it is (not on a small phone).
+  const shownLarger = (p, l) => l.picture[2] >= p.width && l.picture[3] >= p.height;
+  const pixelatedWhereEnlarged = (p, l) => canvas.classList.toggle('pixelated', shownLarger(p, l));
   // With a graphics card, WebGL takes the picture straight from the
   // program's memory in one upload at native size and repeats its pixels
   // into a canvas enlarged by whole numbers, which the browser fits to its
   // place as it composes the page. Without one, WebGL is drawn by the
-  // processor at several times the cost of the 2D canvas: the program then
-  // enlarges the picture to its size on screen, into a canvas the browser
-  // composes as it is (window.orbDraw = 'webgl' | 'screen' | 'native' |
-  // 'enlarged' chooses, for tests and measurements).
+  // processor at several times the cost of the 2D canvas: the picture is
+  // then put into a canvas of its own size, which the browser scales
+  // (window.orbDraw = 'webgl' | 'native' | 'screen' | 'enlarged' chooses,
+  // for tests and measurements).
   function webglPainter() {
     const probe = document.createElement('canvas').getContext('webgl', { failIfMajorPerformanceCaveat: true });
     const info = probe && probe.getExtension('WEBGL_debug_renderer_info');
@@ -174,17 +174,17 @@ function pagePainter(canvas, restored) {
   // screen (nearest neighbour, in the browser's vector instructions) into a
   // canvas of that size, which the browser composes without scaling. Its
   // compositor, which draws every display frame the picture changes on,
-  // then copies the picture instead of scaling it: about half its work
-  // without a graphics card, for a little more of the page's. Made smaller
+  // then copies the picture instead of scaling it, a third of the work; but
+  // the page enlarges it and hands the compositor a picture five times the
+  // size, which costs the page more than the compositor saves. Made smaller
   // than it is, the picture goes to the browser as it is, filtered.
   function screenPainter() {
     const native = nativePainter();
     const context = canvas.getContext('2d', { alpha: false });
     let out = 0, image = null;
-    const enlarges = (p, l) => l.picture[2] >= p.width && l.picture[3] >= p.height;
     return {
       name: 'screen',
-      size: (p, l) => (enlarges(p, l) ? l.picture.slice(2) : native.size(p)),
+      size: (p, l) => (shownLarger(p, l) ? l.picture.slice(2) : native.size(p)),
       paint(p, from, to) {
         const width = canvas.width, height = canvas.height;
         if (width === p.width && height === p.height) return native.paint(p, from, to);
@@ -203,5 +203,5 @@ function pagePainter(canvas, restored) {
     };
   }
   const choices = { native: nativePainter, enlarged: enlargedPainter, screen: screenPainter };
-  return webglPainter() || (choices[window.orbDraw] || screenPainter)();
+  return webglPainter() || (choices[window.orbDraw] || nativePainter)();
 }
