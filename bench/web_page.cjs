@@ -113,7 +113,7 @@ const { cpuSeconds, cpuOf, descendants, threadSeconds, isType, kBarePage } = req
   console.log(`GPU process threads  ${busiest(played.gpuThreads)}`);
   console.log(`display frames       ${(played.displayFrames / played.seconds).toFixed(1)} a second for ` +
               `${(played.drawn / played.seconds).toFixed(1)} changed pictures drawn a second, ` +
-              `${(100 * s.rowsPut / s.rowsDrawn).toFixed(0)} % of their rows put on screen (those that changed)`);
+              `${(100 * s.pixelsPut / s.pixelsDrawn).toFixed(0)} % of their pixels put on screen (the box that changed)`);
   const bareRenderer = share(idle, 'renderer'), bareGpu = share(idle, 'gpu');
   console.log(`a bare frame         renderer ${bareRenderer.toFixed(1)} %, GPU process ${bareGpu.toFixed(1)} % (a 1x1 ` +
               `canvas changed 60 times a second, over ${idle.seconds.toFixed(0)} s in turn with the show)`);

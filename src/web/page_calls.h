@@ -26,11 +26,12 @@ void orb_page_key_wait();
 // with the native build's screenshots). `version` changes whenever the
 // picture (pixels, border or place) does: a picture with the version of
 // the one before it is that one again, in the same bytes. `changed_rows`
-// are the rows where it differs from the one before (first | end << 16;
-// all of them when its size, border or place changed).
+// and `changed_columns` are the box where it differs from the one before
+// (each first | end << 16; all of it when its size, border or place
+// changed).
 void orb_page_picture(const std::uint8_t* rgba, int width, int height, std::uint32_t border, int pixels_per_clock,
                       int shift_right, double ms, std::uint32_t frame_clock, int scene, bool clock_running,
-                      std::uint32_t version, int changed_rows);
+                      std::uint32_t version, int changed_rows, int changed_columns);
 // Nothing is shown until the next picture (the silent run-up to a later
 // scene begins: the title page would otherwise stand until then).
 void orb_page_blank();

@@ -35,6 +35,19 @@ void page_row(const std::uint32_t* __restrict in, std::uint32_t* __restrict out,
   for (std::size_t i = 0; i < width; ++i) out[i] = page_order(in[i]);
 }
 
+// The columns [first, end) of a changed row that hold all its changes,
+// given the box of the rows before: only the columns outside that box are
+// looked at, from either end inwards.
+void widen_to_changes(const std::uint32_t* now, const std::uint32_t* before, std::size_t width, std::size_t& first,
+                      std::size_t& end) {
+  std::size_t left = 0;
+  while (left < first && now[left] == before[left]) ++left;
+  first = left;
+  std::size_t right = width;
+  while (right > std::max(end, first) && now[right - 1] == before[right - 1]) --right;
+  end = std::max(end, right);
+}
+
 }  // namespace
 
 void WebBackend::anchor(timing::Nanos t) { anchor_.set(t, page_ns()); }
@@ -114,11 +127,12 @@ void WebBackend::Screen::take_picture(const RefreshInfo& info, Picture& picture)
   const bool same_place = place == latest_place_ && latest.size() == pixels;
   const std::uint32_t* in = picture.pixels.data();
   std::uint32_t* out = rgba.data();
-  // Row by row (this runs for every refresh), noting the rows that changed:
-  // the page puts only those on screen. A picture of another size or place
-  // is new everywhere.
+  // Row by row (this runs for every refresh), noting the box of rows and
+  // columns that changed: the page puts only that on screen. A picture of
+  // another size or place is new everywhere.
   const std::size_t width = std::size_t(std::max(picture.width, 1)), rows = pixels / width;
   std::size_t first_changed = same_place ? rows : 0, last_changed = same_place ? 0 : rows;
+  std::size_t first_column = same_place ? width : 0, end_column = same_place ? 0 : width;
   for (std::size_t row = 0; row < rows; ++row) {
     const std::size_t at = row * width;
     if (!same_place) {
@@ -126,6 +140,7 @@ void WebBackend::Screen::take_picture(const RefreshInfo& info, Picture& picture)
     } else if (page_row_differs(in + at, latest.data() + at, out + at, width)) {
       first_changed = std::min(first_changed, row);
       last_changed = row + 1;
+      widen_to_changes(out + at, latest.data() + at, width, first_column, end_column);
     }
   }
   const bool changed = !same_place || first_changed < last_changed;
@@ -136,9 +151,11 @@ void WebBackend::Screen::take_picture(const RefreshInfo& info, Picture& picture)
     latest_place_ = place;
   }
   const int changed_rows = changed ? int(first_changed) | int(last_changed) << 16 : 0;
+  const int changed_columns = changed ? int(first_column) | int(end_column) << 16 : 0;
   orb_page_picture(reinterpret_cast<const std::uint8_t*>(slots_[next_slot_].data()), picture.width, picture.height,
                    picture.border, picture.pixels_per_clock, picture.shift_right, backend_.page_ms(info.time),
-                   facts.frame_clock, facts.scene, facts.clock_running, picture_version_, changed_rows);
+                   facts.frame_clock, facts.scene, facts.clock_running, picture_version_, changed_rows,
+                   changed_columns);
 }
 
 }  // namespace orb

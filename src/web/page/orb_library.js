@@ -22,11 +22,12 @@ mergeInto(LibraryManager.library, {
     Module.orbPage.keyWait();
   },
   orb_page_picture: function (rgba, width, height, border, pixelsPerClock, shiftRight, ms, frameClock, scene,
-                              clockRunning, version, changedRows) {
+                              clockRunning, version, changedRows, changedColumns) {
     Module.orbPage.picture({ rgba: rgba, width: width, height: height, border: border >>> 0,
                              pixelsPerClock: pixelsPerClock, shiftRight: shiftRight, ms: ms,
                              frameClock: frameClock >>> 0, scene: scene, running: !!clockRunning,
-                             version: version >>> 0, changedFrom: changedRows & 0xFFFF, changedTo: changedRows >>> 16 });
+                             version: version >>> 0, changedFrom: changedRows & 0xFFFF, changedTo: changedRows >>> 16,
+                             changedLeft: changedColumns & 0xFFFF, changedRight: changedColumns >>> 16 });
   },
   orb_page_blank: function () {
     Module.orbPage.blank();

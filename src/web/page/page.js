@@ -68,11 +68,11 @@ var Module = (function () {
   // heard (not silent) and those that came too late to be played; pictures
   // shown, how far each was shown from the moment its sound was heard, and
   // those drawn (shown and unlike the one before); display frames asked
-  // for, and the rows of the pictures drawn that were put on screen (those
-  // that changed); how long each seek took to land on screen; the show's
+  // for, and the pixels of the pictures drawn that were put on screen (the
+  // box that changed); how long each seek took to land on screen; the show's
   // frame clock at the picture on screen.
   const stats = { keyWaits: 0, soundHeardFrames: 0, soundLateFrames: 0, pictures: 0, drawn: 0, displayFrames: 0,
-                  rowsPut: 0, rowsDrawn: 0,
+                  pixelsPut: 0, pixelsDrawn: 0,
                   maxPictureOffsetMs: 0, sumPictureOffsetMs: 0, delayMs: 0, firstPictureMs: null, audioState: null,
                   ended: null, painter: null, seekMs: [], paused: false,
                   map: null, firstRunning: null,
@@ -518,13 +518,15 @@ var Module = (function () {
   // The rows that changed since the picture drawn last (of every picture
   // that has left the queue since), which alone need to be put on screen;
   // everything after a picture went by unseen.
-  const changed = { from: 0, to: 0, all: true };
+  const changed = { from: 0, to: 0, left: 0, right: 0, all: true };
   let passedVersion = null;
   function passed(p) {
     if (p.version === passedVersion) return;
     passedVersion = p.version;
     changed.from = Math.min(changed.from, p.changedFrom);
     changed.to = Math.max(changed.to, p.changedTo);
+    changed.left = Math.min(changed.left, p.changedLeft);
+    changed.right = Math.max(changed.right, p.changedRight);
   }
   let screenWidth = 0, screenHeight = 0, resized = true;
   let frameMs = 1000 / 60, lastFrameTime = null, frameAsked = false, frameTimer = 0;
@@ -599,13 +601,14 @@ var Module = (function () {
       canvas.height = height;
       changed.all = true;
     }
-    if (changed.all || refit) Object.assign(changed, { from: 0, to: p.height });
+    if (changed.all || refit) Object.assign(changed, { from: 0, to: p.height, left: 0, right: p.width });
     const from = Math.min(changed.from, p.height), to = Math.min(changed.to, p.height);
+    const left = Math.min(changed.left, p.width), right = Math.min(changed.right, p.width);
     if (crt) look.paint(p, l, from, to);
-    else painter.paint(p, from, to);
-    stats.rowsPut += Math.max(0, to - from);
-    stats.rowsDrawn += p.height;
-    Object.assign(changed, { from: p.height, to: 0, all: false });
+    else painter.paint(p, from, to, left, right);
+    stats.pixelsPut += Math.max(0, to - from) * Math.max(0, right - left);
+    stats.pixelsDrawn += p.height * p.width;
+    Object.assign(changed, { from: p.height, to: 0, left: p.width, right: 0, all: false });
     if (l !== placed.layout || p.border !== placed.border) {
       placed = { layout: l, border: p.border };
       const css = (v) => `${v / (window.devicePixelRatio || 1)}px`;

@@ -1,8 +1,9 @@
 // How the page puts the program's picture into its canvas: a painter with
 // size(picture, layout), the canvas's size in pixels for it,
-// paint(picture, fromRow, toRow) and, for some, place(picture, layout) when
-// the picture moves. Pictures are the program's RGBA bytes at p.rgba in
-// its memory (HEAPU8).
+// paint(picture, fromRow, toRow, fromColumn, toColumn) for the box that
+// changed (some put whole rows, or all of it) and, for some,
+// place(picture, layout) when the picture moves. Pictures are the
+// program's RGBA bytes at p.rgba in its memory (HEAPU8).
 //
 // pagePainter(canvas, restored) chooses one; `restored` is called when a
 // graphics card that was reset has taken everything anew, so that the
@@ -166,7 +167,9 @@ function pagePainter(canvas, restored) {
     return {
       name: 'native',
       size: (p) => [p.width, p.height],
-      paint(p, from, to) { if (to > from) context.putImageData(imageAt(p), 0, 0, 0, from, p.width, to - from); },
+      paint(p, from, to, left = 0, right = p.width) {
+        if (to > from && right > left) context.putImageData(imageAt(p), 0, 0, left, from, right - left, to - from);
+      },
       place: pixelatedWhereEnlarged,
     };
   }
@@ -176,8 +179,9 @@ function pagePainter(canvas, restored) {
   // compositor, which draws every display frame the picture changes on,
   // then copies the picture instead of scaling it, a third of the work; but
   // the page enlarges it and hands the compositor a picture five times the
-  // size, which costs the page more than the compositor saves. Made smaller
-  // than it is, the picture goes to the browser as it is, filtered.
+  // size, which costs the page as much as the compositor saves, on the
+  // thread that runs the show. Made smaller than it is, the picture goes to
+  // the browser as it is, filtered.
   function screenPainter() {
     const native = nativePainter();
     const context = canvas.getContext('2d', { alpha: false });
@@ -185,9 +189,9 @@ function pagePainter(canvas, restored) {
     return {
       name: 'screen',
       size: (p, l) => (shownLarger(p, l) ? l.picture.slice(2) : native.size(p)),
-      paint(p, from, to) {
+      paint(p, from, to, left, right) {
         const width = canvas.width, height = canvas.height;
-        if (width === p.width && height === p.height) return native.paint(p, from, to);
+        if (width === p.width && height === p.height) return native.paint(p, from, to, left, right);
         if (!image || image.width !== width || image.height !== height || image.data.buffer !== HEAPU8.buffer) {
           if (!image || image.width !== width || image.height !== height) {
             if (out) Module._free(out);
