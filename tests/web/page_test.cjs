@@ -186,6 +186,22 @@ for (const painter of ['native', 'screen', 'enlarged', 'webgl']) {
   });
 }
 
+// The lens changes a small box of the picture at a time: only that box is
+// put on screen, and after many such pictures the canvas must still be the
+// native picture everywhere.
+check('?scene=6: the lens, which changes a small box at a time, is on screen as the native build draws it', async (browser) => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 800 });
+  await page.goto(pageUrl + '?scene=6&choice=0');
+  await page.waitForFunction(() => window.orbStats.map && window.orbStats.frameClock >= window.orbStats.map.scenes[5].start + 300,
+                             { timeout: 20000, polling: 'raf' });
+  const clock = await grab(page);
+  const [shot] = nativeShots(['--choice', '0', '--from-scene', '6'], [clock]);
+  const seen = await compareWithNative(page, shot);
+  expect(seen === 1, `lens at frame clock ${clock}: ${(seen * 100).toFixed(1)} % of native pixels`);
+  await page.close();
+});
+
 // The looks. ?look= starts in one; L and the bar's button step through
 // crt, sharp and auto. Sharp is the painter's picture as before; at 1800x1400
 // device pixels auto shows the CRT's scanlines, in a canvas of the frame's
@@ -439,16 +455,19 @@ check('a tab in the background costs nothing and comes back where it was, its so
   expect(await page.evaluate(() => document.visibilityState) === 'hidden', 'the show\'s tab is not hidden');
   const c0 = (await stats(page)).frameClock;
   await sleep(1000);
+  // CPU time comes in ticks of 10 ms: over 4 s, two stray ticks (a
+  // collection, a timer of the browser's) are 0.5 %, where the show playing
+  // takes thirty times that.
   const cpu0 = rendererSeconds(browser, show), t0 = Date.now();
-  await sleep(2000);
+  await sleep(4000);
   const busy = 100 * (rendererSeconds(browser, show) - cpu0) / ((Date.now() - t0) / 1000);
-  expect(busy < 0.5, `hidden, the show's renderer took ${busy.toFixed(1)} % of a core`);
+  expect(busy <= 0.5, `hidden, the show's renderer took ${busy.toFixed(2)} % of a core`);
   await page.bringToFront();
   await other.close();
   const before = await stats(page);
   // The last picture drawn before the tab was hidden may be a few
   // refreshes behind the moment the show stopped at (a hidden tab gets no
-  // display frames): three seconds would be 210 ticks.
+  // display frames): five seconds would be 350 ticks.
   expect(Math.abs(before.frameClock - c0) <= 10, `hidden, the show moved from ${c0} to ${before.frameClock}`);
   await sleep(2000);
   const after = await stats(page);
