@@ -1,7 +1,6 @@
 #include "web/web_backend.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "pc/system_ports.h"
 #include "web/page_calls.h"
