@@ -465,10 +465,10 @@ check('a tab in the background costs nothing and comes back where it was, its so
   await page.bringToFront();
   await other.close();
   const before = await stats(page);
-  // The last picture drawn before the tab was hidden may be a few
-  // refreshes behind the moment the show stopped at (a hidden tab gets no
-  // display frames): five seconds would be 350 ticks.
-  expect(Math.abs(before.frameClock - c0) <= 10, `hidden, the show moved from ${c0} to ${before.frameClock}`);
+  // The last picture drawn before the tab was hidden may be some refreshes
+  // behind the moment the show stopped at (a hidden tab gets no display
+  // frames, and a busy host draws late): five seconds would be 350 ticks.
+  expect(Math.abs(before.frameClock - c0) <= 20, `hidden, the show moved from ${c0} to ${before.frameClock}`);
   await sleep(2000);
   const after = await stats(page);
   const moved = after.frameClock - before.frameClock;

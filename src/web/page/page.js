@@ -263,6 +263,10 @@ var Module = (function () {
       this.resuming = true;
       const from = Math.max(clock.last, this.floorMs);
       clock.last = from;
+      // What the program made after the hold was stamped on the clock before
+      // the pause: it goes to the worklet ahead of the resume, to be moved
+      // with the rest of the queue.
+      sendSound();
       audio.resume().then(() => {
         sound.port.postMessage({ resume: Math.round((from - clock.base) * 48) });
       });
