@@ -258,7 +258,9 @@ TEST(DriveKeys, AHeldOrHammeredSeekKeyKeepsLandingFurtherOn) {
   const std::string base = ::testing::TempDir() + "orb_drive_" + std::to_string(getpid()) + "_held";
   // How many seeks land in the time the keys take depends on how fast the
   // show runs up to each; code built with the address checks runs several
-  // times slower.
+  // times slower. The last seek is given time to land before Esc: a second,
+  // times as much slower (the run-up to the last scene, kept nowhere yet,
+  // took more than a second there).
 #if defined(__SANITIZE_ADDRESS__)
   constexpr std::size_t kSlower = 3;
 #else
@@ -281,7 +283,7 @@ TEST(DriveKeys, AHeldOrHammeredSeekKeyKeepsLandingFurtherOn) {
                                ".csv >" + base + ".out 2>&1 & pid=$!; w=; until [ -n \"$w\" ]; do sleep 0.1; " +
                                "w=$(xdotool search --pid $pid 2>/dev/null | head -1); done; until grep -q favourite " +
                                base + ".out; do sleep 0.05; done; sleep 2; xdotool windowfocus --sync $w; " + c.keys +
-                               "; sleep 1; xdotool key --window $w Escape; wait $pid";
+                               "; sleep " + std::to_string(kSlower) + "; xdotool key --window $w Escape; wait $pid";
     { std::ofstream(base + ".sh") << script << "\n"; }
     // On a display of its own where there is xvfb-run: a held key repeats
     // only in the focused window, and the other window tests would take
