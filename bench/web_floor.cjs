@@ -9,24 +9,18 @@
 // ORB_BENCH_SIZE=WIDTHxHEIGHT is the tab's size (1024x800), the picture the
 // largest 934x700 of it, as the page places a 320x400 picture.
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
-const { cpuOf, descendants, isType, kBarePage } = require('./chromium_cpu.cjs');
+const { cpuOf, descendants, isType } = require('../scripts/chromium-cpu.cjs');
+const { benchViewport, serveFolder, launchChromium, kBarePage } = require('./page_bench.cjs');
 
 const rounds = Number(process.argv[2] || 3);
 if (!Number.isInteger(rounds) || rounds < 1 || rounds > 100) {
   console.error('usage: node web_floor.cjs [ROUNDS 1..100]');
   process.exit(2);
 }
-const sizeArg = (process.env.ORB_BENCH_SIZE || '1024x800').match(/^([1-9][0-9]{2,3})x([1-9][0-9]{2,3})$/);
-if (!sizeArg) {
-  console.error(`ORB_BENCH_SIZE is WIDTHxHEIGHT (100 to 9999 each), not '${process.env.ORB_BENCH_SIZE}'`);
-  process.exit(2);
-}
-const viewport = { width: Number(sizeArg[1]), height: Number(sizeArg[2]) };
+const viewport = benchViewport();
 // The 4:3 frame's picture area of a 320x400 mode: 7/8 of the frame's width.
 const frameHeight = Math.min(viewport.height, Math.floor(viewport.width * 3 / 4));
 const picture = { width: Math.floor(frameHeight * 4 / 3 * 0.9125), height: Math.floor(frameHeight * 0.9125) };
@@ -59,14 +53,9 @@ audio.audioWorklet.addModule('data:text/javascript,' + encodeURIComponent(tone))
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'orb-floor-'));
   fs.writeFileSync(path.join(site, 'on-screen.html'), floorPage(picture));
   fs.writeFileSync(path.join(site, 'scaled.html'), floorPage({ width: 320, height: 400 }));
-  const server = spawn(process.execPath, [path.join(__dirname, '../scripts/web-serve.cjs'), site, '0']);
-  const url = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
+  const { server, url } = await serveFolder(site);
   const base = url.replace(/[^/]*$/, '');
-  const browser = await puppeteer.launch({
-    executablePath: process.env.ORB_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
-  });
+  const browser = await launchChromium();
   const tabs = {};
   const open = async (name, address) => {
     tabs[name] = await browser.newPage();

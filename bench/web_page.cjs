@@ -11,11 +11,11 @@
 // look (?look=), ORB_BENCH_SIZE=WIDTHxHEIGHT the tab's size (1024x800); ORB_BENCH_PLAY_ONLY=1
 // leaves out the second run.
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
+const { cpuSeconds, cpuOf, descendants, threadSeconds, isType } = require('../scripts/chromium-cpu.cjs');
+const { benchViewport, serveFolder, launchChromium, kBarePage } = require('./page_bench.cjs');
 
 const [html, secondsArg, sceneArg] = process.argv.slice(2);
 if (!html || (secondsArg !== undefined && !/^[1-9][0-9]{0,4}$/.test(secondsArg)) ||
@@ -24,25 +24,15 @@ if (!html || (secondsArg !== undefined && !/^[1-9][0-9]{0,4}$/.test(secondsArg))
   process.exit(2);
 }
 const look = process.env.ORB_LOOK ? `&look=${process.env.ORB_LOOK}` : '';
-const sizeArg = (process.env.ORB_BENCH_SIZE || '1024x800').match(/^([1-9][0-9]{2,3})x([1-9][0-9]{2,3})$/);
-if (!sizeArg) {
-  console.error(`ORB_BENCH_SIZE is WIDTHxHEIGHT (100 to 9999 each), not '${process.env.ORB_BENCH_SIZE}'`);
-  process.exit(2);
-}
-const viewport = { width: Number(sizeArg[1]), height: Number(sizeArg[2]) };
+const viewport = benchViewport();
 const limitMs = secondsArg ? Number(secondsArg) * 1000 : Infinity;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const { cpuSeconds, cpuOf, descendants, threadSeconds, isType, kBarePage } = require('./chromium_cpu.cjs');
+
 
 (async () => {
   const gzip = zlib.gzipSync(fs.readFileSync(html), { level: 9 }).length;
-  const server = spawn(process.execPath, [path.join(__dirname, '../scripts/web-serve.cjs'), path.dirname(html), '0']);
-  const url = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.ORB_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
-  });
+  const { server, url } = await serveFolder(path.dirname(html));
+  const browser = await launchChromium();
   // The show and a bare page in tabs of their own, measured in turn: a
   // slice of the show (the bare tab hidden, so idle), then a slice of the
   // bare page (the show's tab hidden, so paused), and so on to the end.

@@ -24,7 +24,8 @@ void NearestEnlarger::set_sizes(int width, int height, int out_width, int out_he
   for (std::size_t x = 0; x + 4 <= columns_.size() && columns_[x] + 4 <= std::uint32_t(width); x += 4) {
     Block block{columns_[x], {}};
     for (std::size_t k = 0; k < 4; ++k) {
-      for (std::uint32_t b = 0; b < 4; ++b) block.bytes[4 * k + b] = std::uint8_t(4 * (columns_[x + k] - block.first) + b);
+      const std::uint32_t offset = 4 * (columns_[x + k] - block.first);
+      for (std::uint32_t b = 0; b < 4; ++b) block.bytes[4 * k + b] = std::uint8_t(offset + b);
     }
     blocks_.push_back(block);
   }

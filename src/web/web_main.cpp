@@ -11,7 +11,6 @@
 // web build must give the frame log and the sound of the native build byte
 // for byte: same machine, same show, same renderer.
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

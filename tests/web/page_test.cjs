@@ -8,6 +8,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { cpuSeconds, descendants, isType } = require('../../scripts/chromium-cpu.cjs');
 
 const [page_html, native_orb] = process.argv.slice(2);
 const pageUrl = 'file://' + path.resolve(page_html);
@@ -105,23 +106,8 @@ async function closePage(page) {
 // The CPU seconds of each renderer of the browser by its process id, from
 // /proc; of one of them, with its id.
 function rendererSeconds(browser, one) {
-  const all = [];
-  const walk = (pid) => {
-    all.push(pid);
-    let children = '';
-    try { children = fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8'); } catch {}
-    for (const c of children.split(' ').filter(Boolean)) walk(Number(c));
-  };
-  walk(browser.process().pid);
-  const seconds = new Map();
-  for (const pid of all) {
-    try {
-      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      seconds.set(pid, (Number(fields[11]) + Number(fields[12])) / 100);
-    } catch {}
-  }
+  const renderers = descendants(browser.process().pid).filter(isType('renderer'));
+  const seconds = new Map(renderers.map((pid) => [pid, cpuSeconds(pid)]));
   return one === undefined ? seconds : seconds.get(one) || 0;
 }
 

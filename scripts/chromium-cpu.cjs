@@ -1,5 +1,5 @@
-// What Chromium's processes and threads cost, from /proc, for the page's
-// benchmarks; and the bare display frame every figure is set beside.
+// What Chromium's processes and threads cost, from /proc: for the page's
+// benchmarks and its tests.
 'use strict';
 const fs = require('fs');
 
@@ -46,12 +46,4 @@ const isType = (type) => (pid) => {
   try { return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(`--type=${type}`); } catch { return false; }
 };
 
-// What a bare display frame costs on this host now: a 1x1 canvas changed
-// on every frame, in a page of its own. The host's speed moves a run's
-// figures up to threefold; a page's cost beside this one, measured in
-// turn, moves much less.
-const kBarePage = 'data:text/html,<canvas width=1 height=1></canvas><script>const c = document.querySelector(' +
-  '"canvas").getContext("2d"); let n = 0; (function f() { c.fillStyle = n++ % 2 ? "red" : "blue"; ' +
-  'c.fillRect(0, 0, 1, 1); requestAnimationFrame(f); })();</script>';
-
-module.exports = { cpuSeconds, cpuOf, descendants, threadSeconds, isType, kBarePage };
+module.exports = { cpuSeconds, cpuOf, descendants, threadSeconds, isType };
