@@ -3,9 +3,11 @@
 // a picture of the show's size on screen that changes on every display
 // frame, with sound playing through an audio worklet, and nothing else (no
 // program, no controls), in turn with the bare display frame the page's
-// benchmark measures against (bench/web_page.cjs). Two such pages: the
-// picture in a canvas of its size on screen, composed as it is, and a
-// canvas of the native 320x400 scaled by the browser (nearest neighbour).
+// benchmark measures against (bench/web_page.cjs). Three such pages: the
+// picture in a canvas of its size on screen, composed as it is; a canvas
+// of the native 320x400 scaled by the browser (nearest neighbour); and the
+// same with only its top quarter changed, since the compositor redraws
+// only the part of the picture that changed.
 // ORB_BENCH_SIZE=WIDTHxHEIGHT is the tab's size (1024x800), the picture the
 // largest 934x700 of it, as the page places a 320x400 picture.
 'use strict';
@@ -27,8 +29,9 @@ const picture = { width: Math.floor(frameHeight * 4 / 3 * 0.9125), height: Math.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Two pictures of noise, one after the other on every display frame, into
-// a canvas of `canvas` pixels shown at the picture's size; a quiet tone.
-const floorPage = (canvas) => `<!doctype html><body style="margin:0;background:#000">
+// the top `rows` of a canvas of `canvas` pixels shown at the picture's size;
+// a quiet tone.
+const floorPage = (canvas, rows = canvas.height) => `<!doctype html><body style="margin:0;background:#000">
 <canvas width=${canvas.width} height=${canvas.height} style="position:absolute;left:0;top:0;width:${picture.width}px;
 height:${picture.height}px;image-rendering:pixelated"></canvas><script>
 const context = document.querySelector('canvas').getContext('2d', { alpha: false });
@@ -39,7 +42,7 @@ const noise = (seed) => {
 };
 const images = [noise(1), noise(2)];
 let n = 0;
-(function frame() { context.putImageData(images[n++ % 2], 0, 0); requestAnimationFrame(frame); })();
+(function frame() { context.putImageData(images[n++ % 2], 0, 0, 0, 0, ${canvas.width}, ${rows}); requestAnimationFrame(frame); })();
 const audio = new AudioContext({ sampleRate: 48000, latencyHint: 'playback' });
 const tone = "registerProcessor('tone', class extends AudioWorkletProcessor { process(i, [[l, r]]) {" +
   "for (let k = 0; k < l.length; ++k) l[k] = r[k] = 0.05 * Math.sin((currentFrame + k) / 20); return true; } });";
@@ -53,6 +56,7 @@ audio.audioWorklet.addModule('data:text/javascript,' + encodeURIComponent(tone))
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'orb-floor-'));
   fs.writeFileSync(path.join(site, 'on-screen.html'), floorPage(picture));
   fs.writeFileSync(path.join(site, 'scaled.html'), floorPage({ width: 320, height: 400 }));
+  fs.writeFileSync(path.join(site, 'scaled-quarter.html'), floorPage({ width: 320, height: 400 }, 100));
   const { server, url } = await serveFolder(site);
   const base = url.replace(/[^/]*$/, '');
   const browser = await launchChromium();
@@ -63,7 +67,7 @@ audio.audioWorklet.addModule('data:text/javascript,' + encodeURIComponent(tone))
     await tabs[name].goto(address);
   };
   await open('bare', kBarePage);
-  for (const name of ['on-screen', 'scaled']) {
+  for (const name of ['on-screen', 'scaled', 'scaled-quarter']) {
     await open(name, base + name + '.html');
     await tabs[name].waitForFunction(() => document.title === 'playing', { timeout: 10000 });
   }
@@ -94,7 +98,8 @@ audio.audioWorklet.addModule('data:text/javascript,' + encodeURIComponent(tone))
   console.log(`a bare frame         renderer ${share(bare, 'renderer').toFixed(1)} %, GPU process ` +
               `${share(bare, 'gpu').toFixed(1)} % of a core (a 1x1 canvas changed 60 times a second)`);
   for (const [name, said] of [['on-screen', `a ${picture.width}x${picture.height} canvas composed as it is`],
-                              ['scaled', `a 320x400 canvas scaled to ${picture.width}x${picture.height}`]]) {
+                              ['scaled', `a 320x400 canvas scaled to ${picture.width}x${picture.height}`],
+                              ['scaled-quarter', 'the same with only its top quarter']]) {
     const s = sum[name];
     console.log(`${said}, changed on every frame, and sound: renderer ${share(s, 'renderer').toFixed(1)} % ` +
                 `(${(share(s, 'renderer') / share(bare, 'renderer')).toFixed(2)} times a bare frame), GPU process ` +
