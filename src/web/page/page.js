@@ -519,7 +519,7 @@ var Module = (function () {
   const pictures = [];  // handed over, not yet shown; the program keeps 32 at once
   const kPicturesKept = 28;  // 400 ms: room for a slow audio output (Bluetooth)
   let shown = null, drawnVersion = null, layoutPtr = 0, placed = {};
-  // The rows that changed since the picture drawn last (of every picture
+  // The box of rows and columns that changed since the picture drawn last (of every picture
   // that has left the queue since), which alone need to be put on screen;
   // everything after a picture went by unseen.
   const changed = { from: 0, to: 0, left: 0, right: 0, all: true };

@@ -119,8 +119,9 @@ function pagePainter(canvas, restored) {
       nearestGlTexture(gl);
     }
   }
-  // The ImageData over each picture slot in the program's memory, made
-  // once (a new one per picture is garbage for the collector).
+  // The ImageData over each picture slot in the program's memory (and the
+  // screen painter's enlarged picture), made once: a new one per picture
+  // is garbage for the collector.
   let imageHeap = null;
   const images = new Map();
   function imageAt(p) {
@@ -185,23 +186,21 @@ function pagePainter(canvas, restored) {
   function screenPainter() {
     const native = nativePainter();
     const context = canvas.getContext('2d', { alpha: false });
-    let out = 0, image = null;
+    // The enlarged picture, in the program's memory.
+    const enlarged = { rgba: 0, width: 0, height: 0 };
     return {
       name: 'screen',
       size: (p, l) => (shownLarger(p, l) ? l.picture.slice(2) : native.size(p)),
       paint(p, from, to, left, right) {
         const width = canvas.width, height = canvas.height;
         if (width === p.width && height === p.height) return native.paint(p, from, to, left, right);
-        if (!image || image.width !== width || image.height !== height || image.data.buffer !== HEAPU8.buffer) {
-          if (!image || image.width !== width || image.height !== height) {
-            if (out) Module._free(out);
-            out = Module._malloc(width * height * 4);
-          }
-          image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, out, width * height * 4), width, height);
+        if (enlarged.width !== width || enlarged.height !== height) {
+          if (enlarged.rgba) Module._free(enlarged.rgba);
+          Object.assign(enlarged, { rgba: Module._malloc(width * height * 4), width, height });
         }
-        const rows = Module._orb_enlarge_picture(p.rgba, p.width, p.height, from, to, width, height, out);
+        const rows = Module._orb_enlarge_picture(p.rgba, p.width, p.height, from, to, width, height, enlarged.rgba);
         const first = rows & 0xFFFF, end = rows >>> 16;
-        if (rows >= 0 && end > first) context.putImageData(image, 0, 0, 0, first, width, end - first);
+        if (rows >= 0 && end > first) context.putImageData(imageAt(enlarged), 0, 0, 0, first, width, end - first);
       },
       place: pixelatedWhereEnlarged,
     };
